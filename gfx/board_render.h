@@ -1,0 +1,26 @@
+// board_render.h: a board on the screen: tile placement and sides, the counter, the win picture, the keyboard cursor.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/video.h"
+#include "model/board.h"
+
+namespace qv {
+
+struct ScreenPos {
+    int16_t x, y;
+};
+
+extern Sprite* cursor_background;
+
+ScreenPos tile_screen_pos(int col, int row, int layer);
+void draw_tile(int col, int row, int layer, TileCode code);
+void draw_board(const Board& b);
+void redraw_board();
+void draw_counter(int n);
+void show_tiles_left();
+void deselect_and_redraw();
+void draw_cursor(int show);
+
+}  // namespace qv

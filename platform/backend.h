@@ -1,0 +1,46 @@
+// backend.h: what the shared platform core asks of a backend, and the core state the backends feed.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::detail {
+
+// A backend is a table of plain functions; the core calls them and holds the state common to both.
+struct Backend {
+    bool (*open_picture)();              // mode 13h is being set: true when a picture can be shown
+    void (*close_picture)();             // a text mode is being set
+    void (*input_question)();            // the game asks an input device something: deliver due input, present
+    void (*wait_for_key)();              // a key read found the buffer empty: return once a key is in it
+    void (*delay)(unsigned ms);
+    int64_t (*clock)();
+    void (*bell)();
+};
+
+void use_backend(const Backend& backend);
+
+// Backend starters; each returns false when it cannot run.
+void start_windowed();
+void start_scripted(const char* script_path);   // exits with status 4 on a bad script
+
+// ---- Keyboard buffer ----------------------------------------------------------
+void push_key(int code);       // 1..255: that character; 256..511: extended key, scan code = code - 256
+bool key_buffer_empty();
+
+// ---- Mouse driver state ----------------------------------------------------------
+void set_mouse_installed(bool installed);     // before start-up: whether function 0 answers
+void pointer_moved(int x, int y);             // driver coordinates; held within the range
+void set_buttons(uint16_t bits);              // bit 0 left, bit 1 right, bit 2 middle
+bool mouse_cursor_shown();                    // the driver's hide counter is at 0
+void mouse_range(int& min_x, int& min_y, int& max_x, int& max_y);
+void mouse_pos(int& x, int& y);
+uint16_t mouse_button_bits();
+
+// ---- Picture ---------------------------------------------------------------------
+// True when frame_buffer differs from what was last presented; remembers it as presented.
+bool take_frame_change();
+bool picture_open();          // current mode is 13h
+
+// The window was closed: runs the game's close handler (exit status 0 when none is set).
+[[noreturn]] void window_closed();
+
+}  // namespace platform::detail

@@ -1,0 +1,52 @@
+// platform.h: the machine services the game runs on: video BIOS, mode-13h frame buffer, mouse driver, console, clock, bell.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+// Chooses the backend (scripted when QUORVANE_SCRIPT is set, windowed otherwise).
+// A script that cannot be read ends the process here with status 4.
+void start();
+
+// Run when the player closes the window (or a script says `close`); it ends the run and never returns.
+using CloseHandler = void (*)();
+void set_close_handler(CloseHandler handler);
+
+// ---- Video BIOS -------------------------------------------------------------
+constexpr uint8_t TEXT_MODE = 0x03;
+constexpr uint8_t MODE_13H = 0x13;
+
+uint16_t bios_get_cursor_shape();            // start scan line in the high byte, end line in the low byte
+uint8_t bios_get_video_mode();
+void bios_set_video_mode(uint8_t mode);      // 13h opens the picture; when it cannot, the mode stays as it was
+void bios_set_cursor_shape(uint16_t shape);
+
+// The display memory of mode 13h: 320 x 200 palette indices, row after row.
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+constexpr int FRAME_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
+extern uint8_t frame_buffer[FRAME_BYTES];
+
+// The default mode-13h palette, 6-bit components (r, g, b).
+extern const std::array<std::array<uint8_t, 3>, 256> default_palette;
+constexpr uint8_t palette_8bit(uint8_t v6) { return static_cast<uint8_t>((v6 << 2) | (v6 >> 4)); }
+
+// ---- Mouse driver -------------------------------------------------------------
+// One call of the driver: AX holds the function (0, 1, 2, 3, 4, 7, 8, 0Ah); results come back in the registers.
+struct MouseRegs {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+void mouse_driver(MouseRegs& regs);
+
+// ---- Console ------------------------------------------------------------------
+bool console_key_waiting();
+int console_read_key();   // unechoed, blocks; an extended key reads as 0, then its scan code
+
+// ---- Time and sound -------------------------------------------------------------
+void delay_ms(unsigned ms);   // 0 ms only calibrates
+int64_t calendar_time();      // seconds since 1 January 1970
+void bell();                  // the audible tone; writing character 7 is the caller's business
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// entry.h: the command line, the option flags, start-up and the end of the run.
+#pragma once
+
+#include <cstdint>
+
+namespace qv {
+
+extern int16_t hard_boards;
+extern int16_t allow_undo;
+
+struct StartupFlags {
+    int16_t help_at_start = 0;
+    int16_t no_mouse = 0;
+};
+
+// Scans the option groups; returns false when a letter asks for the usage text.
+bool scan_options(int argc, char** argv, StartupFlags& flags);
+void print_usage(const char* path);
+void shut_down();
+void end_run();        // shut_down, delete the current-game file, exit status 0
+int run_game(int argc, char** argv);
+
+}  // namespace qv

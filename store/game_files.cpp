@@ -1,0 +1,23 @@
+// game_files.cpp: the current-game file, the save file and restoring from it.
+#include "store/game_files.h"
+
+#include <cstdio>
+
+#include "model/board.h"
+
+namespace qv {
+
+void write_current_game()
+{
+    board_to_record(board, record_buffer);
+    std::FILE* f = std::fopen(CURRENT_GAME_FILE, "wb");
+    if (!f) return;
+    std::fwrite(record_buffer.data(), 1, record_buffer.size(), f);
+    std::fclose(f);
+}
+
+// Saving and restoring arrive with the save slot; until then the commands do nothing.
+void save_game() {}
+void restore_game() {}
+
+}  // namespace qv
