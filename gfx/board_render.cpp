@@ -1,7 +1,108 @@
-// board_render.cpp: board rendering
+// board_render.cpp: a board on the screen: tile placement and sides, the counter, the win picture, the keyboard cursor.
 #include "gfx/board_render.h"
 
-// Placeholder until this file is written.
+#include "res/assets.h"
+
 namespace qv {
-Sprite* cursor_background = nullptr; ScreenPos tile_screen_pos(int, int, int) { return {0, 0}; } void draw_tile(int, int, int, TileCode) {} void draw_board(const Board&) {} void redraw_board() {} void draw_counter(int) {} void show_tiles_left() {} void deselect_and_redraw() {} void draw_cursor(int) {}
+
+Sprite* cursor_background = nullptr;
+
+namespace {
+
+constexpr int SIDE_LIGHT = 18;
+constexpr int SIDE_EDGE = 26;
+constexpr int BACKGROUND = 1;
+constexpr int16_t COUNTER_X = 309;
+
+// Three pixels down-left in the side colour, the fourth (the outer border) always in the edge colour.
+void side_stroke(int sx, int sy, int colour)
+{
+    for (int k = 1; k <= 3; ++k) put_pixel(static_cast<int16_t>(sx - k), static_cast<int16_t>(sy + k), colour);
+    put_pixel(static_cast<int16_t>(sx - 4), static_cast<int16_t>(sy + 4), SIDE_EDGE);
+}
+
+void draw_side(int x, int y)
+{
+    side_stroke(x, y, SIDE_EDGE);
+    for (int i = 1; i <= 21; ++i) side_stroke(x, y + i, SIDE_LIGHT);
+    side_stroke(x, y + 22, SIDE_EDGE);
+    for (int i = 1; i <= 18; ++i) side_stroke(x + i, y + 22, SIDE_LIGHT);
+    side_stroke(x + 19, y + 22, SIDE_EDGE);
+}
+
+void put_digit(int16_t y, int digit) { put_sprite(COUNTER_X, y, digit_sprites[digit]); }
+
+}  // namespace
+
+ScreenPos tile_screen_pos(int col, int row, int layer)
+{
+    const int x = col * 20 + layer * 5 + (layer == 4 ? 15 : 5);
+    const int y = row * 23 - layer * 5 + (col >= 1 && col <= 12 && layer != 4 ? 0 : 11);
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+void draw_tile(int col, int row, int layer, TileCode code)
+{
+    const ScreenPos p = tile_screen_pos(col, row, layer);
+    put_sprite(p.x, p.y, tile_sprites[code]);
+    draw_side(p.x, p.y);
+}
+
+void draw_board(const Board& b)
+{
+    for (int layer = 0; layer < LAYERS; ++layer)
+        for (int col = COLS - 1; col >= 0; --col)
+            for (int row = 0; row < ROWS; ++row) {
+                const TileCode code = b.at(col, row, layer);
+                if (code == NO_TILE) continue;
+                // A tile with another straight above it is hidden; layer 3 shows around the single top tile.
+                if (layer <= 2 && b.at(col, row, layer + 1) != NO_TILE) continue;
+                draw_tile(col, row, layer, code);
+            }
+}
+
+void redraw_board()
+{
+    draw_board(board);
+    if (tiles_left == 0) put_sprite(135, 75, win_sprite);
+}
+
+// Digits top to bottom, at least three ("%03d"). Board numbers above 999 simply run on downwards
+// (1000 reads 1, 0, 0, 0 from y 0 to y 39); places a longer number used before are blanked again.
+void draw_counter(int n)
+{
+    static int places_shown = 3;
+    if (n < 0) n = 0;   // the count is -1 before the first deal: show 000, never index below the digits
+    int digits[10];   // enough for any int
+    int places = 0;
+    for (int v = n; v > 0 || places < 3; v /= 10) digits[places++] = v % 10;
+    for (int i = 0; i < places; ++i) put_digit(static_cast<int16_t>(10 * i), digits[places - 1 - i]);
+    if (places_shown > places)
+        fill_rect(COUNTER_X, static_cast<int16_t>(10 * places), COUNTER_X + 9, static_cast<int16_t>(10 * places_shown - 1), BACKGROUND);
+    places_shown = places;
+}
+
+void show_tiles_left() { draw_counter(tiles_left); }
+
+void deselect_and_redraw()
+{
+    if (selected_code == NO_TILE) return;
+    selected_code = NO_TILE;
+    clear_screen(BACKGROUND);
+    redraw_board();
+    show_tiles_left();
+}
+
+void draw_cursor(int show)
+{
+    const int top = top_layer_at(cursor_col, cursor_row);
+    const ScreenPos p = tile_screen_pos(cursor_col, cursor_row, top);
+    if (show) {
+        cursor_background = grab_area(p.x, p.y, 10, 10);
+        put_sprite_keyed(p.x, p.y, 0, cursor_sprite);
+    } else if (cursor_background) {
+        put_sprite(p.x, p.y, cursor_background);
+    }
+}
+
 }  // namespace qv
