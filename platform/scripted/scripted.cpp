@@ -1,5 +1,161 @@
-// scripted.cpp: placeholder until the scripted backend is written.
+// scripted.cpp: the headless backend: plays a parsed script in virtual time, writes dumps and PNG images.
 #include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/scripted/script.h"
 #include "platform/testing.h"
-namespace platform::detail { void start_scripted(const char*) {} }
-namespace platform::testing { void start_script(std::string_view) {} long long virtual_ms() { return 0; } }
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace platform {
+namespace {
+
+scripted::Script script;
+size_t next_event = 0;
+int64_t now_ms = 0;
+
+[[noreturn]] void stop(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);   // as if switched off: no atexit handlers, no cleanup
+}
+
+[[noreturn]] void end_of_script()
+{
+    std::fputs("script ended\n", stderr);
+    stop(3);
+}
+
+bool write_dump(const char* path)
+{
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(frame_buffer, 1, FRAME_BYTES, f) == static_cast<size_t>(FRAME_BYTES);
+    return std::fclose(f) == 0 && ok;
+}
+
+// An 8-bit palette PNG: the frame buffer's indices as they are, the palette widened to 8 bits.
+bool write_png(const char* path)
+{
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, SCREEN_WIDTH, SCREEN_HEIGHT, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {palette_8bit(default_palette[i][0]), palette_8bit(default_palette[i][1]),
+                      palette_8bit(default_palette[i][2])};
+    png_set_PLTE(png, info, colours, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) png_write_row(png, frame_buffer + y * SCREEN_WIDTH);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+void apply(const scripted::Event& e)
+{
+    using scripted::EventKind;
+    switch (e.kind) {
+    case EventKind::key: detail::push_key(e.a); break;
+    case EventKind::move: detail::pointer_moved(e.a, e.b); break;
+    case EventKind::down: detail::set_buttons(detail::mouse_button_bits() | e.a); break;
+    case EventKind::up: detail::set_buttons(detail::mouse_button_bits() & ~e.a); break;
+    case EventKind::dump:
+    case EventKind::png:
+        // A file that cannot be written does not stop the game; the run says so and goes on.
+        if (!(e.kind == EventKind::dump ? write_dump(e.file.c_str()) : write_png(e.file.c_str())))
+            std::fprintf(stderr, "script line %d: cannot write '%s'\n", e.line, e.file.c_str());
+        break;
+    case EventKind::close: detail::window_closed();
+    }
+}
+
+void apply_due()
+{
+    while (next_event < script.events.size() && script.events[next_event].time <= now_ms)
+        apply(script.events[next_event++]);
+}
+
+void input_question()
+{
+    apply_due();
+    if (next_event == script.events.size() && now_ms >= script.end_time) end_of_script();
+    ++now_ms;
+}
+
+void wait_for_key()
+{
+    while (detail::key_buffer_empty()) {
+        if (next_event == script.events.size()) {
+            now_ms = now_ms > script.end_time ? now_ms : script.end_time;
+            end_of_script();
+        }
+        int64_t due = script.events[next_event].time;
+        if (due > now_ms) now_ms = due;
+        apply_due();
+    }
+}
+
+void delay(unsigned ms) { now_ms += ms; }
+int64_t clock_now() { return script.clock + now_ms / 1000; }
+bool open_picture() { return true; }
+void nothing() {}
+
+void start(std::string_view text, std::string_view name)
+{
+    std::string error;
+    if (!scripted::parse_script(text, name, script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        stop(4);
+    }
+    next_event = 0;
+    now_ms = 0;
+    detail::set_mouse_installed(script.mouse);
+    detail::use_backend({.open_picture = open_picture,
+                         .close_picture = nothing,
+                         .input_question = input_question,
+                         .wait_for_key = wait_for_key,
+                         .delay = delay,
+                         .clock = clock_now,
+                         .bell = nothing});
+}
+
+}  // namespace
+
+namespace detail {
+
+void start_scripted(const char* script_path)
+{
+    std::ifstream in(script_path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        std::fprintf(stderr, "cannot read script '%s'\n", script_path);
+        stop(4);
+    }
+    start(text, script_path);
+}
+
+}  // namespace detail
+
+namespace testing {
+
+void start_script(std::string_view text) { start(text, "script"); }
+long long virtual_ms() { return now_ms; }
+
+}  // namespace testing
+}  // namespace platform
