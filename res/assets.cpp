@@ -1,8 +1,87 @@
-// assets.cpp: assets
+// assets.cpp: start-up loading of the font and the six sprite sets, the pictures by role, and the bell.
 #include "res/assets.h"
 
-// Placeholder until this file is written.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "res/font.h"
+
 namespace qv {
-SpriteSet tile_sprites; std::array<Sprite*, 4> season_sprites; std::array<Sprite*, 4> flower_sprites; SpriteSet digit_sprites; Sprite* cursor_sprite; std::array<Sprite*, 4> command_button_sprites; Sprite* undo_button_sprite; Sprite* help_button_sprite; std::array<Sprite*, 3> refusal_sprites; Sprite* menu_button_sprite; Sprite* options_button_sprite; Sprite* win_sprite;
-void load_assets() {} void beep() {}
+
+SpriteSet tile_sprites = nullptr;
+std::array<Sprite*, 4> season_sprites{};
+std::array<Sprite*, 4> flower_sprites{};
+SpriteSet digit_sprites = nullptr;
+Sprite* cursor_sprite = nullptr;
+std::array<Sprite*, 4> command_button_sprites{};
+Sprite* undo_button_sprite = nullptr;
+Sprite* help_button_sprite = nullptr;
+std::array<Sprite*, 3> refusal_sprites{};
+Sprite* menu_button_sprite = nullptr;
+Sprite* options_button_sprite = nullptr;
+Sprite* win_sprite = nullptr;
+
+namespace {
+
+[[noreturn]] void cannot_load(const char* name)
+{
+    std::fprintf(stderr, " Cannot load: %s\n", name);
+    std::fflush(stderr);
+    beep();
+    std::exit(2);
+}
+
+// A set too short for its roles is refused like one that cannot be read: the roles index it blindly.
+SpriteSet require_images(const char* name, int needed)
+{
+    SpriteSet set = require_sprite_set(name);
+    if (sprite_set_size(set) < needed) cannot_load(name);
+    return set;
+}
+
+}  // namespace
+
+void beep()
+{
+    std::fputc(7, stdout);
+    std::fflush(stdout);
+    platform::bell();
+}
+
+void load_assets()
+{
+    std::fputs("Loading ...", stderr);
+    std::fflush(stderr);
+    if (load_font("fnt07x07.dat", 15, 1) < 0) cannot_load("fnt07x07.dat");
+
+    tile_sprites = require_images("sym20x23.dat", 45);
+    for (int i = 0; i < 4; ++i) season_sprites[i] = tile_sprites[22 + i];
+    for (int i = 0; i < 4; ++i) flower_sprites[i] = tile_sprites[35 + i];
+
+    digit_sprites = require_images("sym10x10.dat", 11);
+    cursor_sprite = digit_sprites[10];
+
+    SpriteSet buttons = require_images("sym30x15.dat", 6);
+    for (int i = 0; i < 4; ++i) command_button_sprites[i] = buttons[i];
+    undo_button_sprite = buttons[4];
+    help_button_sprite = buttons[5];
+
+    SpriteSet refusals = require_images("sym30x10.dat", 3);
+    for (int i = 0; i < 3; ++i) refusal_sprites[i] = refusals[i];
+
+    SpriteSet corner_buttons = require_images("sym16x16.dat", 2);
+    menu_button_sprite = corner_buttons[0];
+    options_button_sprite = corner_buttons[1];
+
+    win_sprite = require_images("sym50x50.dat", 1)[0];
+
+    if (set_mcga_mode() == -1) {
+        std::fputs("No MCGA Adapter detected.\n", stderr);
+        std::fflush(stderr);
+        std::exit(2);
+    }
+    clear_screen(1);
+}
+
 }  // namespace qv

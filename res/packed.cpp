@@ -1,7 +1,95 @@
-// packed.cpp: packed files
+// packed.cpp: unpacking run-length packed resources, the magic test and the temporary-file name.
 #include "res/packed.h"
 
-// Placeholder until this file is written.
+#include <cstdio>
+#include <cstring>
+
 namespace qv {
-int16_t unpack_file(const char*, const char*) { return -1; } int is_packed_file(const char*) { return 0; } std::string temporary_name(const char* n) { return n; }
+
+namespace {
+
+constexpr size_t NAME_BUFFER = 82;       // names live in 82-byte buffers
+constexpr size_t STREAM_BUFFER = 4096;
+
+// The magic is read as a line of at most 3 characters, so a line feed ends it early.
+bool read_magic(FILE* f)
+{
+    char got[4] = {};
+    for (int i = 0; i < 3; ++i) {
+        int c = std::getc(f);
+        if (c == EOF) break;
+        got[i] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    return std::memcmp(got, PACK_MAGIC, 4) == 0;
+}
+
+bool fits_name_buffer(const char* name) { return std::strlen(name) < NAME_BUFFER; }
+
+// Copies the runs; false on a read or write error.
+bool copy_runs(FILE* src, FILE* dst)
+{
+    for (;;) {
+        int count = std::getc(src);
+        if (count == EOF) break;
+        // A lone count byte at the end repeats the low byte of EOF, 255.
+        int value = std::getc(src);
+        for (int i = 0; i < count; ++i) std::putc(value & 0xFF, dst);
+        if (std::ferror(src) || std::ferror(dst)) return false;
+    }
+    return !std::ferror(src);
+}
+
+}  // namespace
+
+int16_t unpack_file(const char* source_name, const char* destination_name)
+{
+    if (!fits_name_buffer(source_name) || !fits_name_buffer(destination_name)) return -1;
+    char source[NAME_BUFFER], destination[NAME_BUFFER];
+    std::strcpy(source, source_name);
+    std::strcpy(destination, destination_name);
+
+    FILE* src = std::fopen(source, "rb");
+    if (!src) return -1;
+    if (!read_magic(src)) {
+        std::fclose(src);
+        return -2;
+    }
+    FILE* dst = std::fopen(destination, "wb");
+    if (!dst) {
+        std::fclose(src);
+        return -1;
+    }
+    static char src_buffer[STREAM_BUFFER], dst_buffer[STREAM_BUFFER];
+    std::setvbuf(src, src_buffer, _IOFBF, STREAM_BUFFER);
+    std::setvbuf(dst, dst_buffer, _IOFBF, STREAM_BUFFER);
+
+    bool ok = copy_runs(src, dst);
+    std::fclose(src);
+    if (std::fclose(dst) != 0) ok = false;
+    if (!ok) {
+        // A half-written resource must not pass for a whole one.
+        std::remove(destination);
+        return -1;
+    }
+    return 0;
+}
+
+int is_packed_file(const char* name)
+{
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return 0;
+    bool packed = read_magic(f);
+    std::fclose(f);
+    return packed ? 1 : 0;
+}
+
+std::string temporary_name(const char* resource_name)
+{
+    std::string name(resource_name);
+    name = name.substr(0, name.find('.'));
+    if (name.size() > NAME_BUFFER - 5) name.resize(NAME_BUFFER - 5);
+    return name + ".$$$";
+}
+
 }  // namespace qv
