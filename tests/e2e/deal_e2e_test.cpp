@@ -36,19 +36,19 @@ TEST_F(DealRun, FirstBoardIsTheDealOfTheClock)
     auto r = qvtest::run_game("clock " + std::to_string(clock) + "\n");
     EXPECT_EQ(r.status, 3) << r.err;   // the script ran out while the game waited for input
     const std::string first = qvtest::read_file("quorvane.tmp");
-    EXPECT_EQ(first, expected_first_deal(clock, false));
+    EXPECT_TRUE(first == expected_first_deal(clock, false)) << "file of " << first.size() << " bytes";
 
     qvtest::fs::remove("quorvane.tmp");
     r = qvtest::run_game("clock " + std::to_string(clock) + "\n");
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(qvtest::read_file("quorvane.tmp"), first);
+    EXPECT_TRUE(qvtest::read_file("quorvane.tmp") == first);
 }
 
 TEST_F(DealRun, HardBoardsUseTheShuffledDeal)
 {
     auto r = qvtest::run_game("clock 4242\n", "-H");
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(qvtest::read_file("quorvane.tmp"), expected_first_deal(4242, true));
+    EXPECT_TRUE(qvtest::read_file("quorvane.tmp") == expected_first_deal(4242, true));
 }
 
 TEST_F(DealRun, ClosingTheWindowEndsTheRunAndDeletesTheCurrentGame)
