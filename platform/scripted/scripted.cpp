@@ -8,8 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <iostream>
 #include <string>
 
 namespace platform {
@@ -18,9 +17,12 @@ namespace {
 scripted::Script script;
 size_t next_event = 0;
 int64_t now_ms = 0;
+bool closing = false;   // the close handler's own input questions must not replay more of the script
 
 [[noreturn]] void stop(int status)
 {
+    std::cout.flush();
+    std::cerr.flush();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);   // as if switched off: no atexit handlers, no cleanup
@@ -81,7 +83,9 @@ void apply(const scripted::Event& e)
         if (!(e.kind == EventKind::dump ? write_dump(e.file.c_str()) : write_png(e.file.c_str())))
             std::fprintf(stderr, "script line %d: cannot write '%s'\n", e.line, e.file.c_str());
         break;
-    case EventKind::close: detail::window_closed();
+    case EventKind::close:
+        closing = true;
+        detail::window_closed();
     }
 }
 
@@ -93,15 +97,17 @@ void apply_due()
 
 void input_question()
 {
-    apply_due();
-    if (next_event == script.events.size() && now_ms >= script.end_time) end_of_script();
+    if (!closing) {
+        apply_due();
+        if (next_event == script.events.size() && now_ms >= script.end_time) end_of_script();
+    }
     ++now_ms;
 }
 
 void wait_for_key()
 {
     while (detail::key_buffer_empty()) {
-        if (next_event == script.events.size()) {
+        if (closing || next_event == script.events.size()) {
             now_ms = now_ms > script.end_time ? now_ms : script.end_time;
             end_of_script();
         }
@@ -125,6 +131,7 @@ void start(std::string_view text, std::string_view name)
     }
     next_event = 0;
     now_ms = 0;
+    closing = false;
     detail::set_mouse_installed(script.mouse);
     detail::use_backend({.open_picture = open_picture,
                          .close_picture = nothing,
@@ -141,9 +148,16 @@ namespace detail {
 
 void start_scripted(const char* script_path)
 {
-    std::ifstream in(script_path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    std::string text;
+    std::FILE* f = std::fopen(script_path, "rb");
+    bool ok = f != nullptr;
+    char chunk[4096];
+    for (size_t n; ok && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    if (f) {
+        ok = !std::ferror(f);
+        std::fclose(f);
+    }
+    if (!ok) {
         std::fprintf(stderr, "cannot read script '%s'\n", script_path);
         stop(4);
     }
