@@ -46,16 +46,16 @@ constexpr std::array<TileCode, TILE_COUNT> build_deck()
     return n == TILE_COUNT ? d : throw "deck must hold 144 tiles";
 }
 
-Board empty_board()
+constexpr Board empty_board()
 {
-    Board b;
+    Board b{};
     b.cells.fill(NO_TILE);
     return b;
 }
 
 }  // namespace
 
-Board board = empty_board();
+constinit Board board = empty_board();
 constexpr std::array<TilePos, TILE_COUNT> layout_table = build_layout();
 std::array<TilePos, TILE_COUNT> working_layout = layout_table;
 constexpr std::array<TileCode, TILE_COUNT> builtin_deck = build_deck();
