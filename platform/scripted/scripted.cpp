@@ -15,6 +15,7 @@ namespace platform {
 namespace {
 
 scripted::Script script;
+std::string script_name;
 size_t next_event = 0;
 int64_t now_ms = 0;
 bool closing = false;   // the close handler's own input questions must not replay more of the script
@@ -81,7 +82,7 @@ void apply(const scripted::Event& e)
     case EventKind::png:
         // A file that cannot be written does not stop the game; the run says so and goes on.
         if (!(e.kind == EventKind::dump ? write_dump(e.file.c_str()) : write_png(e.file.c_str())))
-            std::fprintf(stderr, "script line %d: cannot write '%s'\n", e.line, e.file.c_str());
+            std::fprintf(stderr, "%s:%d: cannot write '%s'\n", script_name.c_str(), e.line, e.file.c_str());
         break;
     case EventKind::close:
         closing = true;
@@ -129,6 +130,7 @@ void start(std::string_view text, std::string_view name)
         std::fprintf(stderr, "%s\n", error.c_str());
         stop(4);
     }
+    script_name = name;
     next_event = 0;
     now_ms = 0;
     closing = false;

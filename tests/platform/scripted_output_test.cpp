@@ -95,8 +95,8 @@ TEST_F(ScriptedOutput, AFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     platform::delay_ms(20);
     question();
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("script line 1: cannot write 'no/such/dir.bin'"), std::string::npos) << err;
-    EXPECT_NE(err.find("script line 2: cannot write 'no/such/dir.png'"), std::string::npos) << err;
+    EXPECT_NE(err.find("script:1: cannot write 'no/such/dir.bin'"), std::string::npos) << err;
+    EXPECT_NE(err.find("script:2: cannot write 'no/such/dir.png'"), std::string::npos) << err;
     EXPECT_EQ(platform::console_read_key(), 'a');
 }
 
