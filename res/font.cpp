@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "res/packed.h"
 
@@ -13,8 +14,12 @@ GlyphTable glyph_table{};
 
 namespace {
 
+// The temporary file being read by load_font; a fatal error must not leave it behind.
+std::string reading_temporary;
+
 [[noreturn]] void font_fatal(const char* message)
 {
+    if (!reading_temporary.empty()) std::remove(reading_temporary.c_str());
     restore_video_mode();
     std::fputs(message, stderr);
     std::exit(1);
@@ -89,7 +94,9 @@ int16_t load_font(const char* name, int ink, int paper)
         std::remove(temp.c_str());
         return -1;
     }
+    reading_temporary = temp;
     int16_t glyphs = read_font_file(temp.c_str(), ink, paper);
+    reading_temporary.clear();
     std::remove(temp.c_str());
     return glyphs;
 }
