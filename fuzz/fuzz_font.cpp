@@ -1,7 +1,7 @@
 // fuzz_font.cpp: fuzzer input as an unpacked font file, read and then drawn.
 //
 // The font's format errors end the process with exit(1) on purpose, and the fuzzer would take
-// any exit for a finding. So each input first runs in a forked child: status 1 there is the
+// any exit for a finding. So each input first runs in a forked child: an exit there is the
 // reader's own refusal and the input is done; a crash or an address error there is a finding;
 // a clean run is repeated here in-process, where the fuzzer sees its coverage.
 #include <sys/wait.h>
@@ -20,7 +20,8 @@ namespace {
 
 void read_and_draw()
 {
-    if (qv::read_font_file("font.bin", 15, 1) < 0) return;
+    static const std::string name = qvfuzz::work_path("font.bin");
+    if (qv::read_font_file(name.c_str(), 15, 1) < 0) return;
     qv::draw_text(0, 0, "\x01\x7f\xff text");
     qv::draw_label(1, 1, "label");
     qv::draw_frame(0, 0, 39, 24);
@@ -34,6 +35,8 @@ bool runs_cleanly_in_a_child()
     pid_t child = fork();
     if (child < 0) std::abort();
     if (child == 0) {
+        // Runs before the fuzzer's own exit hook, which would report the exit as a finding.
+        std::atexit([] { _exit(1); });
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
         read_and_draw();
@@ -51,8 +54,7 @@ bool runs_cleanly_in_a_child()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qvfuzz::enter_work_dir();
-    qvfuzz::write_input("font.bin", data, size);
+    qvfuzz::write_input(qvfuzz::work_path("font.bin"), data, size);
     if (runs_cleanly_in_a_child()) read_and_draw();
     return 0;
 }

@@ -1,4 +1,4 @@
-// fuzz_input.h: hands the fuzzer's bytes to the file readers through a private temporary file.
+// fuzz_input.h: hands the fuzzer's bytes to the file readers through files in a private directory.
 #pragma once
 
 #include <unistd.h>
@@ -6,23 +6,33 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace qvfuzz {
 
-// One private directory per process, entered once, so the readers' relative names stay inside it.
-inline void enter_work_dir()
+// One private directory per process, removed at a normal end; crash files still land in the
+// current directory, where the fuzzer reports them.
+inline const std::string& work_dir()
 {
-    static bool entered = false;
-    if (entered) return;
-    char templ[] = "/tmp/qvfuzz-XXXXXX";
-    if (!mkdtemp(templ) || chdir(templ) != 0) std::abort();
-    entered = true;
+    static const std::string dir = [] {
+        char templ[] = "/tmp/qvfuzz-XXXXXX";
+        if (!mkdtemp(templ)) std::abort();
+        static const pid_t owner = getpid();
+        std::atexit([] {
+            std::error_code ec;
+            if (getpid() == owner) std::filesystem::remove_all(work_dir(), ec);
+        });
+        return std::string(templ);
+    }();
+    return dir;
 }
 
-inline void write_input(const char* name, const uint8_t* data, size_t size)
+inline std::string work_path(const char* file) { return work_dir() + "/" + file; }
+
+inline void write_input(const std::string& name, const uint8_t* data, size_t size)
 {
-    FILE* f = std::fopen(name, "wb");
+    FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);

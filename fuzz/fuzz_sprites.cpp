@@ -7,10 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qvfuzz::enter_work_dir();
-    qvfuzz::write_input("in.dat", data, size);
-    if (qv::unpack_file("in.dat", "in.$$$") == 0) {
-        qv::SpriteSet set = qv::read_sprite_file("in.$$$");
+    static const std::string packed = qvfuzz::work_path("in.dat"), plain = qvfuzz::work_path("in.$$$");
+    qvfuzz::write_input(packed, data, size);
+    if (qv::unpack_file(packed.c_str(), plain.c_str()) == 0) {
+        qv::SpriteSet set = qv::read_sprite_file(plain.c_str());
         // Touch every pixel, so a short block shows up under the address checker.
         unsigned sum = 0;
         for (int i = 0; set && set[i]; ++i)
@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (set && set[0] && set[1]) qv::free_sprite(qv::scroll_sprite_left(set[0], set[1], static_cast<int>(sum % 8)));
         qv::free_sprite_set(set);
     }
-    std::remove("in.$$$");
+    std::remove(plain.c_str());
     // The loader's own protocol on the same input.
-    qv::free_sprite_set(qv::load_sprite_set("in.dat"));
+    qv::free_sprite_set(qv::load_sprite_set(packed.c_str()));
     return 0;
 }

@@ -1,2 +1,133 @@
-// sheet.cpp: placeholder until the contact-sheet tool is written.
-int main() { return 1; }
+// sheet.cpp: draws every image of a packed sprite set (or the font) on one PNG, for looking at the art.
+//   sheet OUT.png IN.dat [--scale N]
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "res/sprites.h"
+
+namespace {
+
+constexpr int GAP = 2;          // pixels between images, in the game's background colour
+constexpr int BACKGROUND = 1;
+constexpr int MAX_COLUMNS = 16;
+
+// The packed file expanded in memory, so paths of any length and any dots work.
+bool unpack(const char* name, std::vector<unsigned char>& out)
+{
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return false;
+    std::vector<unsigned char> in;
+    for (int c; (c = std::getc(f)) != EOF;) in.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    if (in.size() < 3 || in[0] != 'Q' || in[1] != 'V' || in[2] != 'X') return false;
+    for (size_t i = 3; i < in.size(); i += 2) out.insert(out.end(), in[i], i + 1 < in.size() ? in[i + 1] : 255);
+    return true;
+}
+
+// Reads the records with the game's own reader, through a private temporary file.
+qv::SpriteSet read_set(const char* name)
+{
+    std::vector<unsigned char> raw;
+    if (!unpack(name, raw)) return nullptr;
+    char temp[] = "/tmp/qvsheet-XXXXXX";
+    int fd = mkstemp(temp);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "wb");
+    bool ok = f && std::fwrite(raw.data(), 1, raw.size(), f) == raw.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    qv::SpriteSet set = ok ? qv::read_sprite_file(temp) : nullptr;
+    std::remove(temp);
+    return set;
+}
+
+struct Canvas {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+Canvas lay_out(qv::SpriteSet set, int scale)
+{
+    const int count = qv::sprite_set_size(set);
+    int cell_w = 1, cell_h = 1;
+    for (int i = 0; i < count; ++i) cell_w = std::max<int>(cell_w, set[i]->width), cell_h = std::max<int>(cell_h, set[i]->height);
+    const int columns = std::clamp(count, 1, MAX_COLUMNS), rows = std::max(1, (count + columns - 1) / columns);
+    Canvas c;
+    c.width = (GAP + columns * (cell_w + GAP)) * scale;
+    c.height = (GAP + rows * (cell_h + GAP)) * scale;
+    c.pixels.assign(static_cast<size_t>(c.width) * c.height, BACKGROUND);
+    for (int i = 0; i < count; ++i) {
+        const qv::Sprite* s = set[i];
+        const int x0 = (GAP + (i % columns) * (cell_w + GAP)) * scale, y0 = (GAP + (i / columns) * (cell_h + GAP)) * scale;
+        for (int y = 0; y < s->height * scale; ++y)
+            for (int x = 0; x < s->width * scale; ++x)
+                c.pixels[static_cast<size_t>(y0 + y) * c.width + x0 + x] = s->pixels[(y / scale) * s->width + x / scale];
+    }
+    return c;
+}
+
+bool write_png(const char* name, const Canvas& c)
+{
+    FILE* f = std::fopen(name, "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(c.width), static_cast<png_uint_32>(c.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const auto& p = platform::default_palette[static_cast<size_t>(i)];
+        colours[i] = {platform::palette_8bit(p[0]), platform::palette_8bit(p[1]), platform::palette_8bit(p[2])};
+    }
+    png_set_PLTE(png, info, colours, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < c.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(c.pixels.data() + static_cast<size_t>(y) * c.width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+int usage()
+{
+    std::fputs("usage: sheet OUT.png IN.dat [--scale N]\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 5) return usage();
+    int scale = 1;
+    if (argc == 5) {
+        if (std::string(argv[3]) != "--scale") return usage();
+        scale = std::atoi(argv[4]);
+        if (scale < 1 || scale > 16) return usage();
+    }
+    qv::SpriteSet set = read_set(argv[2]);
+    if (!set) {
+        std::fprintf(stderr, "%s: not a packed sprite set\n", argv[2]);
+        return 1;
+    }
+    const bool ok = write_png(argv[1], lay_out(set, scale));
+    qv::free_sprite_set(set);
+    if (!ok) {
+        std::fprintf(stderr, "%s: cannot write\n", argv[1]);
+        std::remove(argv[1]);
+        return 1;
+    }
+    return 0;
+}
