@@ -13,22 +13,24 @@ namespace qvfuzz {
 
 // One private directory per process, removed at a normal end; crash files still land in the
 // current directory, where the fuzzer reports them.
-inline const std::string& work_dir()
+inline const char* work_dir()
 {
-    static const std::string dir = [] {
-        char templ[] = "/tmp/qvfuzz-XXXXXX";
-        if (!mkdtemp(templ)) std::abort();
+    // A plain array: it must outlive the exit hook that removes the directory.
+    static char dir[] = "/tmp/qvfuzz-XXXXXX";
+    static bool made = false;
+    if (!made) {
+        if (!mkdtemp(dir)) std::abort();
+        made = true;
         static const pid_t owner = getpid();
         std::atexit([] {
             std::error_code ec;
-            if (getpid() == owner) std::filesystem::remove_all(work_dir(), ec);
+            if (getpid() == owner) std::filesystem::remove_all(dir, ec);
         });
-        return std::string(templ);
-    }();
+    }
     return dir;
 }
 
-inline std::string work_path(const char* file) { return work_dir() + "/" + file; }
+inline std::string work_path(const char* file) { return std::string(work_dir()) + "/" + file; }
 
 inline void write_input(const std::string& name, const uint8_t* data, size_t size)
 {

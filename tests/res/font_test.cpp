@@ -70,6 +70,8 @@ struct FatalCase {
     const char* message;
 };
 
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.what; }
+
 class FontFatal : public ::testing::TestWithParam<FatalCase> {};
 
 // The notice of the never-set graphics mode comes first, on standard output.

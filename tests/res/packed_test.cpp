@@ -17,6 +17,8 @@ struct UnpackCase {
     std::string output;   // expected destination content when result is 0
 };
 
+void PrintTo(const UnpackCase& c, std::ostream* os) { *os << c.what; }
+
 class UnpackTest : public ::testing::TestWithParam<UnpackCase> {};
 
 TEST_P(UnpackTest, ResultAndOutput)
@@ -143,6 +145,8 @@ bool sprite_loader(const char* resource)
 }
 
 bool font_loader(const char* resource) { return qv::load_font(resource, 15, 1) == 1; }
+
+void PrintTo(const Loader& l, std::ostream* os) { *os << l.name; }
 
 class ProtocolTest : public ::testing::TestWithParam<Loader> {};
 
