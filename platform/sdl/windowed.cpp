@@ -1,3 +1,386 @@
-// windowed.cpp: placeholder until the windowed backend is written.
+// windowed.cpp: the windowed backend: the picture in a desktop window, its keys, pointer and close button.
 #include "platform/backend.h"
-namespace platform::detail { void start_windowed() {} }
+#include "platform/platform.h"
+#include "platform/sdl/bell.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/recorder.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace platform::detail {
+
+namespace {
+
+
+
+constexpr int ASPECT_W = 4, ASPECT_H = 3;   // 320 x 200 filled a 4:3 monitor
+constexpr int IDLE_WAIT_MS = 5;             // an idle question sleeps this long on window events
+constexpr int KEY_WAIT_MS = 250;
+// After a button change, input waits this many questions: a full turn of the game's
+// input loop, so a quick click is seen down before it is seen up.
+constexpr int BUTTON_HOLD_QUESTIONS = 4;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+std::array<uint32_t, 256> colours{};
+bool redraw = false;
+bool cursor_visible = false;
+bool pointer_moved_now = false;
+int button_hold = 0;
+
+using Clock = std::chrono::steady_clock;
+
+long long ms_since(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// ---- Picture --------------------------------------------------------------------
+
+SDL_Rect picture_rect()
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Rect r{0, 0, w, h};
+    if (w * ASPECT_H > h * ASPECT_W) {
+        r.w = h * ASPECT_W / ASPECT_H;
+        r.x = (w - r.w) / 2;
+    } else {
+        r.h = w * ASPECT_H / ASPECT_W;
+        r.y = (h - r.h) / 2;
+    }
+    return r;
+}
+
+void draw()
+{
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) return;   // drawn again on restore
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect r = picture_rect();
+    SDL_RenderCopy(renderer, texture, nullptr, &r);
+    SDL_RenderPresent(renderer);
+    redraw = false;
+}
+
+void upload()
+{
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* src = frame_buffer + y * SCREEN_WIDTH;
+        for (int x = 0; x < SCREEN_WIDTH; ++x) row[x] = colours[src[x]];
+    }
+    SDL_UnlockTexture(texture);
+}
+
+// True when the frame buffer had changed.
+bool present()
+{
+    if (!window) return false;
+    bool changed = take_frame_change();
+    if (changed) upload();
+    if (changed || redraw) {
+        redraw = true;
+        draw();
+    }
+    return changed;
+}
+
+void show_cursor()
+{
+    bool shown = mouse_cursor_shown();
+    if (shown == cursor_visible) return;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    cursor_visible = shown;
+}
+
+void toggle_fullscreen()
+{
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw = true;
+}
+
+SDL_Renderer* make_renderer()
+{
+    // The software path opens fastest and holds a fraction of the memory; the default one is the fallback.
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
+    return SDL_CreateRenderer(window, -1, 0);
+}
+
+void default_size(int& w, int& h)
+{
+    // Three times 320 x 240 unless the desktop is too small for it.
+    SDL_Rect usable{};
+    int scale = 3;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        while (scale > 1 && (usable.w < 320 * scale || usable.h < 240 * scale)) --scale;
+    w = 320 * scale, h = 240 * scale;
+}
+
+void close_window()
+{
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr, renderer = nullptr, window = nullptr;
+}
+
+bool open_picture()
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a display SDL picks a driver that shows nothing; that is no adapter.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    int w = 0, h = 0;
+    default_size(w, h);
+    window = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE);
+    if (window) renderer = make_renderer();
+    if (renderer)
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (!texture) {
+        close_window();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    for (int i = 0; i < 256; ++i) {
+        const auto& c = default_palette[i];
+        colours[i] = 0xFF000000u | palette_8bit(c[0]) << 16 | palette_8bit(c[1]) << 8 | palette_8bit(c[2]);
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    cursor_visible = false;
+    SDL_StartTextInput();
+    redraw = true;
+    return true;
+}
+
+void close_picture()
+{
+    close_window();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---- Input ----------------------------------------------------------------------
+
+void push(int code)
+{
+    push_key(code);
+    sdl::record_key(code);
+}
+
+// The driver's coordinates of a window point: x twice the screen column, y the screen row.
+void pointer_at(int wx, int wy)
+{
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_Rect r = picture_rect();
+    if (r.w <= 0 || r.h <= 0 || ww <= 0 || wh <= 0) return;
+    long long px = static_cast<long long>(wx) * ow / ww - r.x, py = static_cast<long long>(wy) * oh / wh - r.y;
+    long long sx = px < 0 ? 0 : px * SCREEN_WIDTH / r.w, sy = py < 0 ? 0 : py * SCREEN_HEIGHT / r.h;
+    if (sx >= SCREEN_WIDTH) sx = SCREEN_WIDTH - 1;
+    if (sy >= SCREEN_HEIGHT) sy = SCREEN_HEIGHT - 1;
+    pointer_moved(static_cast<int>(sx * 2), static_cast<int>(sy));
+    pointer_moved_now = true;
+}
+
+// Several moves between two questions: the game can see only where the pointer ended up,
+// so one move is written, before the next button event or when the input ends.
+int seen_x = 0, seen_y = 0;
+
+void flush_move()
+{
+    int x = 0, y = 0;
+    mouse_pos(x, y);
+    if (pointer_moved_now && (x != seen_x || y != seen_y)) sdl::record_move(x, y);
+    seen_x = x, seen_y = y, pointer_moved_now = false;
+}
+
+struct MoveWatch {
+    MoveWatch()
+    {
+        mouse_pos(seen_x, seen_y);
+        pointer_moved_now = false;
+    }
+    ~MoveWatch() { flush_move(); }
+};
+
+void button(uint8_t which, bool down)
+{
+    int bit = which == SDL_BUTTON_LEFT ? 0 : which == SDL_BUTTON_RIGHT ? 1 : which == SDL_BUTTON_MIDDLE ? 2 : -1;
+    if (bit < 0) return;
+    uint16_t bits = mouse_button_bits(), mask = static_cast<uint16_t>(1u << bit);
+    if (((bits & mask) != 0) == down) return;
+    set_buttons(down ? bits | mask : bits & ~mask);
+    flush_move();
+    sdl::record_button(bit, down);
+}
+
+[[noreturn]] void closed()
+{
+    sdl::record_close();
+    window_closed();
+}
+
+// True for a button event: the game must see each press before its release, so input stops there.
+bool handle(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT: closed();
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed();
+        redraw = true;   // exposed, resized, restored: paint again
+        break;
+    case SDL_KEYDOWN: {
+        SDL_Keycode k = e.key.keysym.sym;
+        if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
+            if (!e.key.repeat) toggle_fullscreen();
+            break;
+        }
+        if (int code = sdl::key_press_code(k, e.key.keysym.mod)) push(code);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (int code : sdl::text_codes(e.text.text)) push(code);
+        break;
+    case SDL_MOUSEMOTION: pointer_at(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        pointer_at(e.button.x, e.button.y);
+        button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+        return true;
+    default: break;
+    }
+    return false;
+}
+
+bool pump()
+{
+    bool any = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        any = true;
+        if (handle(e)) {
+            button_hold = BUTTON_HOLD_QUESTIONS;
+            break;
+        }
+    }
+    return any;
+}
+
+// One wait on window events, then whatever else is pending; true when it stopped at a button.
+bool wait_events(int ms)
+{
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, ms)) return false;
+    if (handle(e)) {
+        button_hold = BUTTON_HOLD_QUESTIONS;
+        return true;
+    }
+    pump();
+    return false;
+}
+
+void input_question()
+{
+    sdl::record_time(1);
+    if (!window) return;
+    if (button_hold > 0) {
+        --button_hold;
+        show_cursor();
+        present();
+        return;
+    }
+    bool any = false;
+    {
+        MoveWatch watch;
+        any = pump();
+    }
+    show_cursor();
+    // The game asks in a tight loop; with nothing new, let the process sleep a moment.
+    if (!present() && !any) {
+        MoveWatch watch;
+        wait_events(IDLE_WAIT_MS);
+    }
+    present();
+}
+
+void wait_for_key()
+{
+    if (!window) {
+        // No picture: the console is the terminal.
+        int c = std::getchar();
+        if (c == EOF) window_closed();
+        push_key(c == '\n' ? 13 : c);
+        return;
+    }
+    present();
+    show_cursor();
+    button_hold = 0;   // a key read does not look at the buttons
+    auto start = Clock::now();
+    SDL_Event e;
+    bool got = SDL_WaitEventTimeout(&e, KEY_WAIT_MS);
+    sdl::record_time(static_cast<unsigned>(ms_since(start)));
+    MoveWatch watch;
+    if (!got) return;
+    if (handle(e))
+        button_hold = BUTTON_HOLD_QUESTIONS;
+    else
+        pump();
+}
+
+void delay(unsigned ms)
+{
+    if (ms == 0) return;
+    sdl::record_time(ms);
+    present();
+    auto start = Clock::now();
+    for (long long left = ms; left > 0; left = ms - ms_since(start)) {
+        if (!window || button_hold > 0) {
+            SDL_Delay(static_cast<Uint32>(left));
+            break;
+        }
+        MoveWatch watch;
+        if (wait_events(static_cast<int>(left))) {
+            SDL_Delay(static_cast<Uint32>(left));   // the next button change waits for the game's next look
+            break;
+        }
+        if (redraw) draw();
+    }
+}
+
+int64_t clock_seconds()
+{
+    int64_t now = static_cast<int64_t>(std::time(nullptr));
+    sdl::record_clock(now);
+    return now;
+}
+
+}  // namespace
+
+void start_windowed()
+{
+    sdl::recorder_start();
+    use_backend(Backend{open_picture, close_picture, input_question, wait_for_key, delay, clock_seconds,
+                        sdl::play_bell});
+}
+
+}  // namespace platform::detail

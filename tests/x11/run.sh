@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# run.sh: the windowed backend on a private X server: picture, keys, pointer, close, recording.
+#   run.sh window|record|nodisplay PROBE X11_TOOL
+set -u
+case=$1 probe=$2 tool=$3
+
+tmp=$(mktemp -d)
+xvfb_pid='' probe_pid=''
+cleanup() {
+    [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; [ -f "$tmp/out" ] && { echo "--- probe stdout"; cat "$tmp/out"; }; [ -f "$tmp/err" ] && { echo "--- probe stderr"; cat "$tmp/err"; }; exit 1; }
+
+# Polls COMMAND until it succeeds, up to about 10 s.
+retry() {
+    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+
+has_line() { grep -qx -- "$1" "$tmp/out"; }
+
+expect_line() { retry has_line "$1" || fail "probe never printed '$1'"; }
+
+unset QUORVANE_SCRIPT QUORVANE_RECORD
+
+if [ "$case" = nodisplay ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY "$probe" >"$tmp/out" 2>"$tmp/err"
+    status=$?
+    [ $status -eq 2 ] || fail "without a display the probe ended with $status, not 2"
+    grep -qx 'no picture' "$tmp/err" || fail "setting the mode did not fail"
+    echo "no display: mode 13h refused"
+    exit 0
+fi
+
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+
+# Xvfb picks a free display itself and tells us which.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+display_known() { [ -s "$tmp/display" ]; }
+retry display_known || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$tmp/display")"
+
+[ "$case" = record ] && export QUORVANE_RECORD="$tmp/record.txt"
+"$probe" >"$tmp/out" 2>"$tmp/err" &
+probe_pid=$!
+expect_line ready
+win=$(xdotool search --name '^Quorvane$' | head -n1)
+[ -n "$win" ] || fail "no window titled Quorvane"
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+
+# The probe's lines "stripe R G B" name the colours of its eight stripes, left to right.
+pixel_is() {  # X Y "R G B"
+    [ "$("$tool" pixels "$win" "$1" "$2")" = "$3" ]
+}
+check_pixel() {
+    retry pixel_is "$1" "$2" "$3" || fail "pixel ($1, $2) is '$("$tool" pixels "$win" "$1" "$2")', not '$3'"
+}
+check_picture() {  # LEFT WIDTH HEIGHT: where the 4:3 picture lies in the window
+    local left=$1 w=$2 h=$3 i=0
+    while read -r _ r g b; do
+        check_pixel $((left + (40 * i + 20) * w / 320)) $((h / 4)) "$r $g $b"
+        i=$((i + 1))
+    done < <(grep '^stripe ' "$tmp/out")
+    check_pixel $((left + w / 2)) $((h * 3 / 4)) "$(grep '^bottom ' "$tmp/out" | cut -d' ' -f2-)"
+}
+click() {  # X Y "BUTTONS X Y": presses and releases button 1 and checks the driver's report
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+    expect_line "buttons 1 at $3"
+    expect_line "buttons 0 at $3"
+}
+key() {  # KEYSYM CODE...
+    local sym=$1
+    shift
+    xdotool key "$sym"
+    for code in "$@"; do expect_line "key $code"; done
+}
+
+if [ "$case" = window ]; then
+    read -r w h < <(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=' | cut -d= -f2 | paste -sd' ')
+    [ "$w $h" = "960 720" ] || fail "the window is $w x $h, not 960 x 720"
+    grep -qx 'stripe 0 0 170' "$tmp/out" || fail "colour 1 is not (0, 0, 170)"
+    check_picture 0 960 720
+
+    key a 97
+    key A 65
+    key Up 0 72
+    key ctrl+c 3
+    key Return 13
+    key F10 0 68
+    key eacute 130
+    key b 98          # the bell: no audio device here, and nothing may stall
+    click 480 360 "320 100"
+    click 0 0 "0 0"
+    click 959 719 "638 199"
+
+    # Wider than 4:3: black bars left and right, the pointer mapped inside the picture.
+    xdotool windowsize --sync "$win" 1200 720 2>/dev/null || xdotool windowsize "$win" 1200 720
+    check_pixel 60 360 "0 0 0"
+    check_pixel 1140 360 "0 0 0"
+    check_picture 120 960 720
+    click 600 360 "320 100"
+    click 60 360 "0 100"
+
+    "$tool" close "$win"
+    wait "$probe_pid"
+    status=$?
+    probe_pid=''
+    [ $status -eq 0 ] || fail "closing the window ended the probe with $status"
+    has_line closed || fail "the close handler did not run"
+    [ "$(grep -c '^key ' "$tmp/out")" -eq 10 ] || fail "a key arrived twice or not at all"
+    echo "window: picture, keys, pointer and close all as expected"
+    exit 0
+fi
+
+# record: play a little, close, then replay the recording without a window.
+key a 97
+key Up 0 72
+click 300 300 "200 83"
+key Return 13
+"$tool" close "$win"
+wait "$probe_pid"
+probe_pid=''
+rec="$tmp/record.txt"
+[ -s "$rec" ] || fail "nothing was recorded"
+head -n1 "$rec" | grep -qE '^clock [0-9]+$' || fail "the recording does not open with its clock: $(head -n1 "$rec")"
+[ "$(sed -n 1p "$tmp/out")" = "$(head -n1 "$rec")" ] || fail "the recorded clock is not the one the program read"
+events=$(grep -vE '^(clock|wait) ' "$rec" | paste -sd,)
+[ "$events" = "key a,key Up,move 200 83,down left,up left,key Enter,close" ] ||
+    fail "recorded events are '$events'"
+grep -qE '^wait [0-9]+$' "$rec" || fail "no wait lines"
+
+grep -vE '^(ready|stripe|bottom) ' "$tmp/out" | grep -vx ready >"$tmp/live"
+QUORVANE_SCRIPT="$rec" "$probe" 2>/dev/null | grep -vE '^(ready|stripe|bottom) ' | grep -vx ready >"$tmp/replay"
+cmp -s "$tmp/live" "$tmp/replay" || { diff "$tmp/live" "$tmp/replay"; cat "$rec"; fail "the replay differs from the live run"; }
+echo "record: the recording replays the same run"
+exit 0
