@@ -86,12 +86,16 @@ void recorder_start()
 {
     const char* path = std::getenv("QUORVANE_RECORD");
     if (!path || !*path) return;
+    if (out) std::fclose(out);
     out = std::fopen(path, "w");
+    now_ms = last_event_ms = 0, clock_written = false, held.clear();
     if (!out) {
         std::fprintf(stderr, "cannot record to %s\n", path);
         return;
     }
-    std::atexit(finish);
+    static bool finish_registered = false;
+    if (!finish_registered) std::atexit(finish);
+    finish_registered = true;
 }
 
 void record_time(unsigned ms) { now_ms += ms; }
