@@ -73,7 +73,7 @@ inline void install_pictures()
 
 inline uint8_t pixel(int x, int y) { return qv::frame_buffer[y * 320 + x]; }
 
-// The colours of a rectangle's pixels, ends included, in a set-like string of distinct values.
+// The distinct colours of a rectangle's pixels, ends included, in ascending order.
 inline std::vector<uint8_t> colours_in(int x1, int y1, int x2, int y2)
 {
     std::array<bool, 256> seen{};
