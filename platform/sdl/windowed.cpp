@@ -299,14 +299,10 @@ bool wait_events(int ms)
     return false;
 }
 
-void input_question()
+void answer_question()
 {
-    sdl::record_time(1);
-    if (!window) return;
     if (button_hold > 0) {
         --button_hold;
-        show_cursor();
-        present();
         return;
     }
     bool any = false;
@@ -320,7 +316,16 @@ void input_question()
         MoveWatch watch;
         wait_events(IDLE_WAIT_MS);
     }
-    present();
+}
+
+void input_question()
+{
+    if (window) {
+        answer_question();
+        show_cursor();
+        present();
+    }
+    sdl::record_time(1);   // a replay's question sees what is due at its time, then time moves on
 }
 
 void wait_for_key()

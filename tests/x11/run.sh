@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # run.sh: the windowed backend on a private X server: picture, keys, pointer, close, recording.
-#   run.sh window|record|nodisplay PROBE X11_TOOL
+#   run.sh window|record|nodisplay|game PROBE X11_TOOL [GAME_DIR]
 set -u
-case=$1 probe=$2 tool=$3
+case=$1 probe=$2 tool=$3 game_dir=${4:-}
 
 tmp=$(mktemp -d)
 xvfb_pid='' probe_pid=''
@@ -47,13 +47,57 @@ display_known() { [ -s "$tmp/display" ]; }
 retry display_known || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$tmp/display")"
 
+find_window() {
+    win=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -n1)
+    [ -n "$win" ]
+}
+focus() { xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"; }
+
+if [ "$case" = game ]; then
+    # The real program: play a little with keys and the mouse, then close; the replay
+    # of the recording must end on the very screen the window showed.
+    [ -x "$game_dir/quorvane" ] || fail "no game program in '$game_dir'"
+    mkdir "$tmp/live" "$tmp/replay"
+    cp "$game_dir"/*.dat "$tmp/live/" && cp "$game_dir"/*.dat "$tmp/replay/"
+    (cd "$tmp/live" && QUORVANE_RECORD="$tmp/record.txt" exec "$game_dir/quorvane" -u >"$tmp/out" 2>"$tmp/err") &
+    probe_pid=$!
+    retry find_window || fail "the game opened no window"
+    focus
+    picture_shown() { [ "$("$tool" pixels "$win" 480 700)" != "0 0 0" ]; }
+    retry picture_shown || fail "the game drew nothing"
+    xdotool key Right Right Down
+    xdotool mousemove --window "$win" 470 330 click 1
+    xdotool mousemove --window "$win" 520 300 click 1
+    settled() {  # the recording stops growing: every event has reached the game
+        local n
+        n=$(wc -l <"$tmp/record.txt")
+        sleep 0.3
+        [ "$(wc -l <"$tmp/record.txt")" = "$n" ]
+    }
+    retry settled
+    "$tool" grab "$win" "$tmp/live.rgb" || fail "cannot read the window"
+    "$tool" close "$win"
+    wait "$probe_pid"
+    status=$?
+    probe_pid=''
+    [ $status -eq 0 ] || fail "closing the game's window ended it with $status"
+    # Replay with a dump of the screen just before the close, and hold it against the live window.
+    sed 's/^close$/dump replay.bin\nclose/' "$tmp/record.txt" >"$tmp/replay.txt"
+    (cd "$tmp/replay" && QUORVANE_SCRIPT="$tmp/replay.txt" "$game_dir/quorvane" -u >/dev/null 2>&1)
+    status=$?
+    [ $status -eq 0 ] || { cat "$tmp/replay.txt"; fail "the replay ended with $status"; }
+    "$tool" compare "$tmp/live.rgb" "$tmp/replay/replay.bin" >"$tmp/compare" ||
+        { cat "$tmp/record.txt"; cat "$tmp/compare"; fail "the replay ended on another screen"; }
+    echo "game: the recording replays to the same screen"
+    exit 0
+fi
+
 [ "$case" = record ] && export QUORVANE_RECORD="$tmp/record.txt"
 "$probe" >"$tmp/out" 2>"$tmp/err" &
 probe_pid=$!
 expect_line ready
-win=$(xdotool search --name '^Quorvane$' | head -n1)
-[ -n "$win" ] || fail "no window titled Quorvane"
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+find_window || fail "no window titled Quorvane"
+focus
 
 # The probe's lines "stripe R G B" name the colours of its eight stripes, left to right.
 pixel_is() {  # X Y "R G B"

@@ -1,12 +1,19 @@
 // x11_tool.cpp: what the X11 tests need that xdotool lacks: read window pixels, ask a window to close.
 //   x11_tool pixels WINDOW X Y [X Y ...]   prints "R G B" for each point
 //   x11_tool close WINDOW                  sends the window manager's close request
+//   x11_tool grab WINDOW FILE              the 320 x 200 screen as the window shows it, RGB
+//   x11_tool compare GRAB DUMP             whether a grab shows a 64,000-byte screen dump
+#include "platform/platform.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -53,18 +60,69 @@ int close_window(Display* d, Window w)
     return 0;
 }
 
+// Each screen pixel as the window shows it, sampled at the centre of its cell: 320 x 200 RGB triples.
+int grab(Display* d, Window w, const char* out_path)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return 1;
+    XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img) return 1;
+    std::ofstream out(out_path, std::ios::binary);
+    for (int y = 0; y < platform::SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < platform::SCREEN_WIDTH; ++x) {
+            unsigned long p = XGetPixel(img, (2 * x + 1) * a.width / 640, (2 * y + 1) * a.height / 400);
+            out.put(static_cast<char>(channel(p, img->red_mask)));
+            out.put(static_cast<char>(channel(p, img->green_mask)));
+            out.put(static_cast<char>(channel(p, img->blue_mask)));
+        }
+    XDestroyImage(img);
+    return 0;
+}
+
+std::vector<unsigned char> slurp(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether a grab shows a screen dump in the default palette.
+int compare(const char* grab_path, const char* dump_path)
+{
+    std::vector<unsigned char> rgb = slurp(grab_path), dump = slurp(dump_path);
+    if (dump.size() != platform::FRAME_BYTES || rgb.size() != 3 * dump.size()) {
+        std::printf("sizes do not fit\n");
+        return 1;
+    }
+    int wrong = 0;
+    for (int i = 0; i < platform::FRAME_BYTES; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (rgb[3 * i + k] != platform::palette_8bit(platform::default_palette[dump[i]][k])) {
+                ++wrong;
+                break;
+            }
+    std::printf("%d pixels differ\n", wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_tool pixels|close WINDOW ...\n");
+        std::fprintf(stderr, "usage: x11_tool pixels|close|grab|compare ...\n");
         return 2;
     }
+    if (std::strcmp(argv[1], "compare") == 0) return argc == 4 ? compare(argv[2], argv[3]) : 2;
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
     Window w = std::strtoul(argv[2], nullptr, 0);
-    int status = std::strcmp(argv[1], "close") == 0 ? close_window(d, w) : pixels(d, w, argc - 3, argv + 3);
+    int status = 0;
+    if (std::strcmp(argv[1], "close") == 0)
+        status = close_window(d, w);
+    else if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
+        status = grab(d, w, argv[3]);
+    else
+        status = pixels(d, w, argc - 3, argv + 3);
     XCloseDisplay(d);
     return status;
 }
