@@ -20,7 +20,7 @@ namespace {
 
 
 constexpr int ASPECT_W = 4, ASPECT_H = 3;   // 320 x 200 filled a 4:3 monitor
-constexpr int IDLE_WAIT_MS = 20;            // an idle question sleeps this long on window events
+constexpr int IDLE_WAIT_MS = 50;            // an idle question sleeps this long on window events
 constexpr int KEY_WAIT_MS = 250;
 // After a button change, input waits this many questions: a full turn of the game's
 // input loop, so a quick click is seen down before it is seen up.
