@@ -1,6 +1,5 @@
 // sheet.cpp: draws every image of a packed sprite set (or the font) on one PNG, for looking at the art.
 //   sheet OUT.png IN.dat [--scale N]
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/png_file.h"
 #include "res/sprites.h"
 
 namespace {
@@ -72,34 +71,6 @@ Canvas lay_out(qv::SpriteSet set, int scale)
     return c;
 }
 
-bool write_png(const char* name, const Canvas& c)
-{
-    FILE* f = std::fopen(name, "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(c.width), static_cast<png_uint_32>(c.height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        const auto& p = platform::default_palette[static_cast<size_t>(i)];
-        colours[i] = {platform::palette_8bit(p[0]), platform::palette_8bit(p[1]), platform::palette_8bit(p[2])};
-    }
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    for (int y = 0; y < c.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(c.pixels.data() + static_cast<size_t>(y) * c.width));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
-
 int usage()
 {
     std::fputs("usage: sheet OUT.png IN.dat [--scale N]\n", stderr);
@@ -122,11 +93,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: not a packed sprite set\n", argv[2]);
         return 1;
     }
-    const bool ok = write_png(argv[1], lay_out(set, scale));
+    const Canvas sheet = lay_out(set, scale);
     qv::free_sprite_set(set);
-    if (!ok) {
+    if (!platform::write_indexed_png(argv[1], sheet.pixels.data(), sheet.width, sheet.height)) {
         std::fprintf(stderr, "%s: cannot write\n", argv[1]);
-        std::remove(argv[1]);
         return 1;
     }
     return 0;

@@ -1,10 +1,10 @@
 // scripted.cpp: the headless backend: plays a parsed script in virtual time, writes dumps and PNG images.
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/png_file.h"
 #include "platform/scripted/script.h"
 #include "platform/testing.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,33 +43,6 @@ bool write_dump(const char* path)
     return std::fclose(f) == 0 && ok;
 }
 
-// An 8-bit palette PNG: the frame buffer's indices as they are, the palette widened to 8 bits.
-bool write_png(const char* path)
-{
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, SCREEN_WIDTH, SCREEN_HEIGHT, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = {palette_8bit(default_palette[i][0]), palette_8bit(default_palette[i][1]),
-                      palette_8bit(default_palette[i][2])};
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) png_write_row(png, frame_buffer + y * SCREEN_WIDTH);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
-
 void apply(const scripted::Event& e)
 {
     using scripted::EventKind;
@@ -79,11 +52,15 @@ void apply(const scripted::Event& e)
     case EventKind::down: detail::set_buttons(detail::mouse_button_bits() | e.a); break;
     case EventKind::up: detail::set_buttons(detail::mouse_button_bits() & ~e.a); break;
     case EventKind::dump:
-    case EventKind::png:
+    case EventKind::png: {
         // A file that cannot be written does not stop the game; the run says so and goes on.
-        if (!(e.kind == EventKind::dump ? write_dump(e.file.c_str()) : write_png(e.file.c_str())))
+        const char* path = e.file.c_str();
+        const bool ok = e.kind == EventKind::dump ? write_dump(path)
+                                                  : write_indexed_png(path, frame_buffer, SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (!ok)
             std::fprintf(stderr, "%s:%d: cannot write '%s'\n", script_name.c_str(), e.line, e.file.c_str());
         break;
+    }
     case EventKind::close:
         closing = true;
         detail::window_closed();

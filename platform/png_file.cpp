@@ -1,0 +1,52 @@
+// png_file.cpp: the one palette-PNG writer, for the script's screen images and the art's contact sheets.
+#include "platform/png_file.h"
+
+#include "platform/platform.h"
+
+#include <png.h>
+
+#include <cstddef>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+// libpng reports errors by longjmp, so nothing with a destructor may live in this frame.
+bool write_stream(std::FILE* f, const uint8_t* pixels, int width, int height)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const auto& p = default_palette[static_cast<size_t>(i)];
+        colours[i] = {palette_8bit(p[0]), palette_8bit(p[1]), palette_8bit(p[2])};
+    }
+    png_set_PLTE(png, info, colours, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height)
+{
+    if (!path || !pixels || width <= 0 || height <= 0) return false;
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool written = write_stream(f, pixels, width, height);
+    if (std::fclose(f) == 0 && written) return true;
+    std::remove(path);
+    return false;
+}
+
+}  // namespace platform

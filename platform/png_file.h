@@ -1,0 +1,12 @@
+// png_file.h: 8-bit palette PNG images of screen indices, in the default palette.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Writes WIDTH x HEIGHT palette indices, row by row, as a PNG. On failure returns false,
+// with the file closed and removed rather than left half-written.
+bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height);
+
+}  // namespace platform
