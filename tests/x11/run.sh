@@ -4,29 +4,13 @@
 set -u
 case=$1 probe=$2 tool=$3 game_dir=${4:-}
 
-tmp=$(mktemp -d)
-xvfb_pid='' probe_pid=''
-cleanup() {
-    [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
 
 fail() { echo "FAIL: $*"; [ -f "$tmp/out" ] && { echo "--- probe stdout"; cat "$tmp/out"; }; [ -f "$tmp/err" ] && { echo "--- probe stderr"; cat "$tmp/err"; }; exit 1; }
-
-# Polls COMMAND until it succeeds, up to about 10 s.
-retry() {
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
 
 has_line() { grep -qx -- "$1" "$tmp/out"; }
 
 expect_line() { retry has_line "$1" || fail "probe never printed '$1'"; }
-
-unset QUORVANE_SCRIPT QUORVANE_RECORD
 
 if [ "$case" = nodisplay ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY "$probe" >"$tmp/out" 2>"$tmp/err"
@@ -37,21 +21,7 @@ if [ "$case" = nodisplay ]; then
     exit 0
 fi
 
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-command -v xdotool >/dev/null || fail "xdotool is not installed"
-
-# Xvfb picks a free display itself and tells us which.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-display_known() { [ -s "$tmp/display" ]; }
-retry display_known || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$tmp/display")"
-
-find_window() {
-    win=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -n1)
-    [ -n "$win" ]
-}
-focus() { xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"; }
+start_xserver 1600x1200x24
 
 if [ "$case" = game ]; then
     # The real program: play a little with keys and the mouse, then close; the replay
@@ -60,7 +30,7 @@ if [ "$case" = game ]; then
     mkdir "$tmp/live" "$tmp/replay"
     cp "$game_dir"/*.dat "$tmp/live/" && cp "$game_dir"/*.dat "$tmp/replay/"
     (cd "$tmp/live" && QUORVANE_RECORD="$tmp/record.txt" exec "$game_dir/quorvane" -u >"$tmp/out" 2>"$tmp/err") &
-    probe_pid=$!
+    app_pid=$!
     retry find_window || fail "the game opened no window"
     focus
     picture_shown() { [ "$("$tool" pixels "$win" 480 700)" != "0 0 0" ]; }
@@ -77,9 +47,9 @@ if [ "$case" = game ]; then
     retry settled
     "$tool" grab "$win" "$tmp/live.rgb" || fail "cannot read the window"
     "$tool" close "$win"
-    wait "$probe_pid"
+    wait "$app_pid"
     status=$?
-    probe_pid=''
+    app_pid=''
     [ $status -eq 0 ] || fail "closing the game's window ended it with $status"
     # Replay with a dump of the screen just before the close, and hold it against the live window.
     sed 's/^close$/dump replay.bin\nclose/' "$tmp/record.txt" >"$tmp/replay.txt"
@@ -94,7 +64,7 @@ fi
 
 [ "$case" = record ] && export QUORVANE_RECORD="$tmp/record.txt"
 "$probe" >"$tmp/out" 2>"$tmp/err" &
-probe_pid=$!
+app_pid=$!
 expect_line ready
 find_window || fail "no window titled Quorvane"
 focus
@@ -153,9 +123,9 @@ if [ "$case" = window ]; then
     click 60 360 "0 100"
 
     "$tool" close "$win"
-    wait "$probe_pid"
+    wait "$app_pid"
     status=$?
-    probe_pid=''
+    app_pid=''
     [ $status -eq 0 ] || fail "closing the window ended the probe with $status"
     has_line closed || fail "the close handler did not run"
     [ "$(grep -c '^key ' "$tmp/out")" -eq 10 ] || fail "a key arrived twice or not at all"
@@ -169,8 +139,8 @@ key Up 0 72
 click 300 300 "200 83"
 key Return 13
 "$tool" close "$win"
-wait "$probe_pid"
-probe_pid=''
+wait "$app_pid"
+app_pid=''
 rec="$tmp/record.txt"
 [ -s "$rec" ] || fail "nothing was recorded"
 head -n1 "$rec" | grep -qE '^clock [0-9]+$' || fail "the recording does not open with its clock: $(head -n1 "$rec")"

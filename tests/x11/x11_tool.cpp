@@ -1,5 +1,6 @@
 // x11_tool.cpp: what the X11 tests need that xdotool lacks: read window pixels, ask a window to close.
-//   x11_tool pixels WINDOW X Y [X Y ...]   prints "R G B" for each point
+//   x11_tool size WINDOW                   prints "W H"
+//   x11_tool pixels WINDOW X Y [X Y ...]   prints "R G B" for each point, "outside" (and fails) past the edge
 //   x11_tool close WINDOW                  sends the window manager's close request
 //   x11_tool grab WINDOW FILE              the 320 x 200 screen as the window shows it, RGB
 //   x11_tool compare GRAB DUMP             whether a grab shows a 64,000-byte screen dump
@@ -26,16 +27,26 @@ int channel(unsigned long pixel, unsigned long mask)
     return static_cast<int>(v * 255 / max);
 }
 
+int size(Display* d, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return 1;
+    std::printf("%d %d\n", a.width, a.height);
+    return 0;
+}
+
 int pixels(Display* d, Window w, int argc, char** argv)
 {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a)) return 1;
     XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     if (!img) return 1;
+    int status = 0;   // a point past the edge is a fault in the caller's sums, not a colour to compare
     for (int i = 0; i + 1 < argc; i += 2) {
         int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
         if (x < 0 || y < 0 || x >= a.width || y >= a.height) {
             std::printf("outside\n");
+            status = 1;
             continue;
         }
         unsigned long p = XGetPixel(img, x, y);
@@ -43,7 +54,7 @@ int pixels(Display* d, Window w, int argc, char** argv)
                     channel(p, img->blue_mask));
     }
     XDestroyImage(img);
-    return 0;
+    return status;
 }
 
 int close_window(Display* d, Window w)
@@ -109,7 +120,7 @@ int compare(const char* grab_path, const char* dump_path)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_tool pixels|close|grab|compare ...\n");
+        std::fprintf(stderr, "usage: x11_tool size|pixels|close|grab|compare ...\n");
         return 2;
     }
     if (std::strcmp(argv[1], "compare") == 0) return argc == 4 ? compare(argv[2], argv[3]) : 2;
@@ -117,7 +128,9 @@ int main(int argc, char** argv)
     if (!d) return 2;
     Window w = std::strtoul(argv[2], nullptr, 0);
     int status = 0;
-    if (std::strcmp(argv[1], "close") == 0)
+    if (std::strcmp(argv[1], "size") == 0)
+        status = size(d, w);
+    else if (std::strcmp(argv[1], "close") == 0)
         status = close_window(d, w);
     else if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
         status = grab(d, w, argv[3]);
