@@ -87,6 +87,12 @@ bool same_size(const Sprite* a, const Sprite* b)
     return a && b && a->height == b->height && a->width == b->width;
 }
 
+// The utilities' common start: two pictures of one size, and a new one of that size.
+Sprite* new_like(const Sprite* first, const Sprite* second)
+{
+    return same_size(first, second) ? new_sprite(first->height, first->width) : nullptr;
+}
+
 }  // namespace
 
 SpriteSet read_sprite_file(const char* name)
@@ -165,8 +171,7 @@ void free_sprite(Sprite* sprite)
 
 Sprite* overlay_sprites(const Sprite* first, const Sprite* second, int colour)
 {
-    if (!same_size(first, second)) return nullptr;
-    Sprite* s = new_sprite(first->height, first->width);
+    Sprite* s = new_like(first, second);
     if (!s) return nullptr;
     const uint8_t key = static_cast<uint8_t>(colour);
     const size_t n = static_cast<size_t>(first->height) * first->width;
@@ -176,22 +181,15 @@ Sprite* overlay_sprites(const Sprite* first, const Sprite* second, int colour)
 
 Sprite* scroll_sprite_left(const Sprite* first, const Sprite* second, int n)
 {
-    if (!same_size(first, second) || n < 0 || n > first->width) return nullptr;
-    Sprite* s = new_sprite(first->height, first->width);
-    if (!s) return nullptr;
-    const int w = first->width;
-    for (int r = 0; r < first->height; ++r) {
-        const size_t row = static_cast<size_t>(r) * w;
-        for (int c = 0; c < w; ++c)
-            s->pixels[row + c] = c < w - n ? first->pixels[row + c + n] : second->pixels[row + c - (w - n)];
-    }
-    return s;
+    // Moving left by n is moving right by w - n with the two pictures' roles swapped.
+    if (!first || n < 0 || n > first->width) return nullptr;
+    return scroll_sprite_right(second, first, first->width - n);
 }
 
 Sprite* scroll_sprite_right(const Sprite* first, const Sprite* second, int n)
 {
-    if (!same_size(first, second) || n < 0 || n > first->width) return nullptr;
-    Sprite* s = new_sprite(first->height, first->width);
+    if (!first || n < 0 || n > first->width) return nullptr;
+    Sprite* s = new_like(first, second);
     if (!s) return nullptr;
     const int w = first->width;
     for (int r = 0; r < first->height; ++r) {
