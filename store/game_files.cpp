@@ -9,10 +9,11 @@ namespace qv {
 
 void write_current_game()
 {
-    board_to_record(board, record_buffer);
     std::FILE* f = std::fopen(CURRENT_GAME_FILE, "wb");
-    if (!f) return;
-    std::fwrite(record_buffer.data(), 1, record_buffer.size(), f);
+    if (!f) return;   // the deal stands; nothing else changes
+    BoardRecord record;
+    board_to_record(board, record);
+    std::fwrite(record.data(), 1, record.size(), f);
     std::fclose(f);
 }
 
