@@ -62,11 +62,10 @@ int16_t read_font_file(const char* name, int ink, int paper)
         if (std::ferror(f)) break;
         // The table has 256 entries; a longer font is not ours.
         if (i == 256) font_fatal("Error in font library.\n");
-        // The block size is a 16-bit product; an empty block counts as a failed allocation.
-        if (static_cast<uint16_t>(height * width) == 0) font_fatal("Out of memory loading font!\n");
-        // A glyph larger than the screen could never be drawn, and its 16-bit size may have wrapped.
-        if (height > 200 || width > 320) font_fatal("Error in font library.\n");
-        const size_t n = static_cast<size_t>(height) * width;
+        // The block size is a 16-bit product; an empty block counts as a failed allocation. A product
+        // that wrapped belongs to a glyph larger than the screen, which the text routines never draw.
+        const size_t n = static_cast<uint16_t>(height * width);
+        if (n == 0) font_fatal("Out of memory loading font!\n");
         uint8_t* block = new (std::nothrow) uint8_t[n]();
         if (!block) font_fatal("Out of memory loading font!\n");
         glyph_table[i] = Sprite{height, width, 0, block};

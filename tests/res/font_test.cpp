@@ -1,6 +1,7 @@
 // font_test.cpp: the font reader, its fatal errors, and text, label and frame drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +57,26 @@ TEST(FontFile, FullFontAndEdgeLengths)
     EXPECT_EQ(qv::read_font_file("absent.bin", 15, 1), -1);
 }
 
+// Glyphs of one size load whatever that size; one too large for the screen is simply never drawn,
+// even when its 16-bit block size wrapped (300 x 300 reads 24,464 bytes).
+TEST(FontFile, GlyphsLargerThanTheScreenLoadButAreNotDrawn)
+{
+    TempDir dir;
+    const struct {
+        unsigned h, w;
+        size_t bytes;
+    } cases[] = {{201, 1, 201}, {300, 300, static_cast<uint16_t>(300 * 300)}};
+    for (const auto& c : cases) {
+        write_file("f.bin", record(c.h, c.w, std::string(c.bytes, '\x01')));
+        ASSERT_EQ(qv::read_font_file("f.bin", 15, 1), 1) << c.h << "x" << c.w;
+        qv::clear_screen(9);
+        qv::draw_char(0, 0, 0);
+        qv::draw_text(0, 0, "\x01");
+        const uint8_t* fb = qv::frame_buffer;
+        EXPECT_TRUE(std::all_of(fb, fb + 64000, [](uint8_t v) { return v == 9; })) << c.h << "x" << c.w;
+    }
+}
+
 TEST(FontFile, EmptyPackedFontLoadsZeroGlyphs)
 {
     TempDir dir;
@@ -96,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{"more_than_256_glyphs", glyphs(257, 1, 1), "Error in font library\\.\n"},
                       FatalCase{"zero_height", record(0, 8, ""), "Out of memory loading font!\n"},
                       FatalCase{"zero_size", glyphs(1, 0, 0), "Out of memory loading font!\n"},
-                      FatalCase{"size_wraps_to_zero", record(256, 256, ""), "Out of memory loading font!\n"},
-                      FatalCase{"larger_than_the_screen", record(201, 1, std::string(201, 1)), "Error in font library\\.\n"}),
+                      FatalCase{"size_wraps_to_zero", record(256, 256, ""), "Out of memory loading font!\n"}),
     [](const auto& p) { return std::string(p.param.what); });
 
 // ---- drawing ------------------------------------------------------------------
