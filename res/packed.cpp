@@ -49,8 +49,11 @@ int16_t unpack_file(const char* source_name, const char* destination_name)
     std::strcpy(source, source_name);
     std::strcpy(destination, destination_name);
 
+    // A stream takes its buffer before its first read.
+    static char src_buffer[STREAM_BUFFER], dst_buffer[STREAM_BUFFER];
     FILE* src = std::fopen(source, "rb");
     if (!src) return -1;
+    std::setvbuf(src, src_buffer, _IOFBF, STREAM_BUFFER);
     if (!read_magic(src)) {
         std::fclose(src);
         return -2;
@@ -60,8 +63,6 @@ int16_t unpack_file(const char* source_name, const char* destination_name)
         std::fclose(src);
         return -1;
     }
-    static char src_buffer[STREAM_BUFFER], dst_buffer[STREAM_BUFFER];
-    std::setvbuf(src, src_buffer, _IOFBF, STREAM_BUFFER);
     std::setvbuf(dst, dst_buffer, _IOFBF, STREAM_BUFFER);
 
     bool ok = copy_runs(src, dst);
