@@ -17,6 +17,20 @@ long long last_event_ms = 0;
 bool clock_written = false;
 std::vector<std::string> held;   // event lines that came before the clock line
 
+// The file is created with the first thing worth writing, so a run that only prints its usage
+// leaves none behind.
+const char* record_path = nullptr;
+
+bool opened()
+{
+    if (out) return true;
+    if (!record_path) return false;
+    out = std::fopen(record_path, "w");
+    if (!out) std::fprintf(stderr, "cannot record to %s\n", record_path);
+    record_path = nullptr;   // one try
+    return out != nullptr;
+}
+
 void write_line(const std::string& line)
 {
     std::fputs(line.c_str(), out);
@@ -40,7 +54,7 @@ void finish()
 
 void event(const std::string& line)
 {
-    if (!out) return;
+    if (!opened()) return;
     std::string wait = "wait " + std::to_string(now_ms - last_event_ms);
     last_event_ms = now_ms;
     if (clock_written) {
@@ -87,12 +101,9 @@ void recorder_start()
     const char* path = std::getenv("QUORVANE_RECORD");
     if (!path || !*path) return;
     if (out) std::fclose(out);
-    out = std::fopen(path, "w");
+    out = nullptr;
+    record_path = path;
     now_ms = last_event_ms = 0, clock_written = false, held.clear();
-    if (!out) {
-        std::fprintf(stderr, "cannot record to %s\n", path);
-        return;
-    }
     static bool finish_registered = false;
     if (!finish_registered) std::atexit(finish);
     finish_registered = true;
@@ -102,7 +113,7 @@ void record_time(unsigned ms) { now_ms += ms; }
 
 void record_clock(int64_t seconds)
 {
-    if (out && !clock_written) write_clock(seconds);
+    if (!clock_written && opened()) write_clock(seconds);
 }
 
 void record_key(int code) { event("key " + key_word(code)); }

@@ -124,4 +124,17 @@ TEST(SdlRecorder, ClockComesFirstAndAllowsForTheReplaysOwnSeconds)
               "wait 0\nup right\nwait 0\nclose\n");
 }
 
+// The usage text is all a run prints: a recording asked for is not even created.
+TEST(SdlRecorder, RunThatOnlyPrintsItsUsageLeavesNoRecording)
+{
+    qvtest::TempDir dir;
+    const std::string cmd = "env -u QUORVANE_SCRIPT QUORVANE_RECORD=rec.txt " +
+                            (qvtest::game_dir() / "quorvane").string() + " -? >out.txt 2>err.txt </dev/null";
+    const int ws = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(ws));
+    EXPECT_EQ(WEXITSTATUS(ws), 0);
+    EXPECT_FALSE(std::filesystem::exists("rec.txt"));
+    EXPECT_EQ(qvtest::read_file("err.txt"), "");
+}
+
 }  // namespace
