@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 
 namespace platform {
 namespace {
@@ -45,7 +46,9 @@ bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int h
     if (!f) return false;
     const bool written = write_stream(f, pixels, width, height);
     if (std::fclose(f) == 0 && written) return true;
-    std::remove(path);
+    // Take away a half-written picture, never a device, pipe or link that stood at the path.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular) std::remove(path);
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <png.h>
 
 #include <array>
@@ -98,6 +100,19 @@ TEST_F(ScriptedOutput, AFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     EXPECT_NE(err.find("script:1: cannot write 'no/such/dir.bin'"), std::string::npos) << err;
     EXPECT_NE(err.find("script:2: cannot write 'no/such/dir.png'"), std::string::npos) << err;
     EXPECT_EQ(platform::console_read_key(), 'a');
+}
+
+// A picture that fails half-way is taken away only when it is a plain file of its own: a link
+// (here to a device that is always full) stays where it was.
+TEST_F(ScriptedOutput, AFailedPngLeavesWhatStoodAtItsPath)
+{
+    std::filesystem::create_symlink("/dev/full", "full.png");
+    start_script("png full.png\nwait 1000\n");
+    ::testing::internal::CaptureStderr();
+    question();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot write 'full.png'"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::is_symlink("full.png"));
 }
 
 TEST_F(ScriptedOutput, CloseRunsTheCloseHandlerAtItsTimeAndNothingAfterIt)
