@@ -52,7 +52,7 @@ int scan_of(const auto& table, int32_t keycode)
 
 }  // namespace
 
-int key_press_code(int32_t keycode, uint16_t mods)
+int key_press_code(int32_t keycode, uint16_t mods, int scancode)
 {
     switch (keycode) {
     case SDLK_RETURN:
@@ -68,6 +68,8 @@ int key_press_code(int32_t keycode, uint16_t mods)
     // Ctrl+letter gives no text; AltGr layouts report Ctrl+Alt and do give text.
     bool ctrl = mods & KMOD_CTRL, alt = mods & (KMOD_ALT | KMOD_MODE);
     if (ctrl && !alt && keycode >= SDLK_a && keycode <= SDLK_z) return keycode - SDLK_a + 1;
+    // A layout without Latin letters: the key's place on the keyboard says which letter it is.
+    if (ctrl && !alt && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return scancode - SDL_SCANCODE_A + 1;
     return 0;
 }
 

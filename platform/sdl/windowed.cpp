@@ -141,6 +141,7 @@ bool open_picture()
 {
     // No display to talk to: say so before SDL probes its drivers (and their libraries print to stderr).
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // Ctrl+C or a kill is no close button
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -258,7 +259,7 @@ bool handle(const SDL_Event& e)
             if (!e.key.repeat) toggle_fullscreen();
             break;
         }
-        if (int code = sdl::key_press_code(k, e.key.keysym.mod)) push(code);
+        if (int code = sdl::key_press_code(k, e.key.keysym.mod, e.key.keysym.scancode)) push(code);
         break;
     }
     case SDL_TEXTINPUT:
@@ -360,6 +361,7 @@ void delay(unsigned ms)
     if (ms == 0) return;
     sdl::record_time(ms);
     present();
+    if (window) show_cursor();
     auto start = Clock::now();
     for (long long left = ms; left > 0; left = ms - ms_since(start)) {
         if (!window || button_hold > 0) {
@@ -368,7 +370,9 @@ void delay(unsigned ms)
         }
         MoveWatch watch;
         if (wait_events(static_cast<int>(left))) {
-            SDL_Delay(static_cast<Uint32>(left));   // the next button change waits for the game's next look
+            // The next button change waits for the game's next look; sleep out what is left.
+            left = ms - ms_since(start);
+            if (left > 0) SDL_Delay(static_cast<Uint32>(left));
             break;
         }
         if (redraw) draw();

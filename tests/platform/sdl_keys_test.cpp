@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@ struct PressCase {
     int32_t key;
     uint16_t mods;
     int code;
+    int scancode = 0;
 };
 
 TEST(SdlKeys, PressesThatGiveNoTextHaveTheirConsoleCodes)
@@ -47,8 +49,10 @@ TEST(SdlKeys, PressesThatGiveNoTextHaveTheirConsoleCodes)
         {"keypad . without Num Lock is Del", SDLK_KP_PERIOD, 0, 256 + 83},
         {"keypad 8 with Num Lock is text", SDLK_KP_8, KMOD_NUM, 0},
         {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, 0},
+        {"Ctrl+A on a Cyrillic layout", 0x444, KMOD_LCTRL, 1, SDL_SCANCODE_A},
+        {"Cyrillic letter alone comes as text", 0x444, 0, 0, SDL_SCANCODE_A},
     };
-    for (const PressCase& c : cases) EXPECT_EQ(key_press_code(c.key, c.mods), c.code) << c.what;
+    for (const PressCase& c : cases) EXPECT_EQ(key_press_code(c.key, c.mods, c.scancode), c.code) << c.what;
 }
 
 TEST(SdlKeys, TextBecomesCodePage437)

@@ -62,3 +62,18 @@ app_pid=''
 [ $status -eq 0 ] || fail "exit status $status"
 [ ! -e quorvane.tmp ] || fail "quorvane.tmp left behind"
 echo "left with status 0, no current-game file"
+
+# Killed, the game dies as any program does: no clean end, its board kept. (A background job of a
+# script ignores SIGINT, so SIGTERM stands in for Ctrl+C here.)
+./quorvane >out 2>err &
+app_pid=$!
+retry find_window || fail "no window the second time"
+retry test -s quorvane.tmp || fail "no current-game file the second time"
+kill -TERM "$app_pid"
+retry gone || fail "SIGTERM did not end the game"
+wait "$app_pid"
+status=$?
+app_pid=''
+[ $status -eq 143 ] || fail "SIGTERM ended the game with status $status, as if it had been left"
+[ -e quorvane.tmp ] || fail "SIGTERM deleted the current game"
+echo "a kill is no close button"
