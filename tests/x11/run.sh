@@ -122,6 +122,11 @@ if [ "$case" = window ]; then
     click 600 360 "320 100"
     click 60 360 "0 100"
 
+    # Alt+Enter is the window's own: the program hears no key, which the count of keys below
+    # checks. (Full screen itself needs a window manager, which this X server runs without.)
+    xdotool key alt+Return
+    xdotool key alt+KP_Enter
+
     "$tool" close "$win"
     wait "$app_pid"
     status=$?
