@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run.sh: the windowed backend on a private X server: picture, keys, pointer, close, recording.
-#   run.sh window|record|nodisplay|game PROBE X11_TOOL [GAME_DIR]
+#   run.sh window|fullscreen|record|nodisplay|game PROBE X11_TOOL [GAME_DIR]
 set -u
 case=$1 probe=$2 tool=$3 game_dir=${4:-}
 
@@ -63,6 +63,13 @@ if [ "$case" = game ]; then
 fi
 
 [ "$case" = record ] && export QUORVANE_RECORD="$tmp/record.txt"
+if [ "$case" = fullscreen ]; then
+    # Full screen is granted by a window manager; a small one stands in for the desktop's.
+    command -v evilwm >/dev/null || { echo "SKIP: no window manager (evilwm) installed"; exit 77; }
+    evilwm >/dev/null 2>&1 &
+    wm_pid=$!
+    trap 'kill $wm_pid 2>/dev/null; cleanup' EXIT
+fi
 "$probe" >"$tmp/out" 2>"$tmp/err" &
 app_pid=$!
 expect_line ready
@@ -135,6 +142,27 @@ if [ "$case" = window ]; then
     has_line closed || fail "the close handler did not run"
     [ "$(grep -c '^key ' "$tmp/out")" -eq 10 ] || fail "a key arrived twice or not at all"
     echo "window: picture, keys, pointer and close all as expected"
+    exit 0
+fi
+
+geometry_is() {  # W H
+    xdotool getwindowgeometry "$win" | grep -q "Geometry: $1x$2"
+}
+
+if [ "$case" = fullscreen ]; then
+    # Alt+Enter fills the 4:3 screen with the picture, and a second one gives the window back.
+    retry geometry_is 960 720 || fail "the window did not open at 960 x 720"
+    xdotool key alt+Return
+    retry geometry_is 1600 1200 || fail "Alt+Enter did not fill the screen: $(xdotool getwindowgeometry "$win" | tail -n1)"
+    check_picture 0 1600 1200
+    xdotool key alt+Return
+    retry geometry_is 960 720 || fail "a second Alt+Enter did not give the window back"
+    check_picture 0 960 720
+    "$tool" close "$win"
+    wait "$app_pid"
+    app_pid=''
+    [ "$(grep -c '^key ' "$tmp/out")" -eq 0 ] || fail "Alt+Enter reached the program as a key"
+    echo "fullscreen: Alt+Enter to the whole screen and back"
     exit 0
 fi
 
