@@ -69,6 +69,9 @@ if [ "$case" = fullscreen ]; then
     evilwm >/dev/null 2>&1 &
     wm_pid=$!
     trap 'kill $wm_pid 2>/dev/null; cleanup' EXIT
+    # Only a window manager that has announced itself is one the program sees.
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    retry wm_ready || fail "the window manager did not start"
 fi
 "$probe" >"$tmp/out" 2>"$tmp/err" &
 app_pid=$!
