@@ -5,11 +5,14 @@
 
 namespace platform::detail {
 
+// What an input question asks about.
+enum class Question : uint8_t { key_waiting, key_read, mouse };
+
 // A backend is a table of plain functions; the core calls them and holds the state common to both.
 struct Backend {
     bool (*open_picture)();              // mode 13h is being set: true when a picture can be shown
     void (*close_picture)();             // a text mode is being set
-    void (*input_question)();            // the game asks an input device something: deliver due input, present
+    void (*input_question)(Question q);  // the game asks an input device something: deliver due input, present
     void (*wait_for_key)();              // a key read found the buffer empty: return once a key is in it
     void (*delay)(unsigned ms);
     int64_t (*clock)();

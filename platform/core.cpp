@@ -39,9 +39,9 @@ void clamp_pointer()
     driver.y = clamp(driver.y, driver.min_y, driver.max_y);
 }
 
-void question()
+void question(detail::Question q)
 {
-    if (backend.input_question) backend.input_question();
+    if (backend.input_question) backend.input_question(q);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void mouse_driver(MouseRegs& r)
         --driver.hide_counter;
         break;
     case 0x03:
-        question();
+        question(detail::Question::mouse);
         r.bx = driver.buttons;
         r.cx = static_cast<uint16_t>(driver.x);
         r.dx = static_cast<uint16_t>(driver.y);
@@ -121,13 +121,13 @@ void mouse_driver(MouseRegs& r)
 
 bool console_key_waiting()
 {
-    question();
+    question(detail::Question::key_waiting);
     return !key_buffer.empty();
 }
 
 int console_read_key()
 {
-    question();
+    question(detail::Question::key_read);
     while (key_buffer.empty()) backend.wait_for_key();
     int code = key_buffer.front();
     key_buffer.pop_front();

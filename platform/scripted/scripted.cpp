@@ -73,7 +73,7 @@ void apply_due()
         apply(script.events[next_event++]);
 }
 
-void input_question()
+void input_question(detail::Question)
 {
     if (!closing) {
         apply_due();

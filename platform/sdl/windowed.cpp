@@ -290,11 +290,38 @@ bool pump()
     return any;
 }
 
+// The kinds of the latest questions, the newest last, to see the loop an idle game turns in.
+constexpr int HISTORY = 24;
+std::array<Question, HISTORY> asked{};
+int asked_total = 0;
+
+void note_question(Question q) { asked[static_cast<size_t>(asked_total++ % HISTORY)] = q; }
+
+Question asked_back(int j) { return asked[static_cast<size_t>((asked_total - 1 - j) % HISTORY)]; }
+
+// The length of the loop the latest questions have gone round three times, 0 when there is none.
+int idle_loop_length()
+{
+    const int known = asked_total < HISTORY ? asked_total : HISTORY;
+    for (int len = 1; len * 3 <= known; ++len) {
+        bool repeats = true;
+        for (int j = 0; j < 2 * len && repeats; ++j) repeats = asked_back(j) == asked_back(j + len);
+        if (repeats) return len;
+    }
+    return 0;
+}
+
 // One wait on window events, then whatever else is pending; true when it stopped at a button.
-bool wait_events(int ms)
+// An idle game sleeping here would have gone round its loop all the while: with loop > 0 the replay's
+// clock counts those rounds, whole ones, so that it keeps near real time and every later event still
+// meets the game at the same point of its loop, live and replayed.
+bool wait_events(int ms, int loop = 0)
 {
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, ms)) return false;
+    const auto start = Clock::now();
+    const bool got = SDL_WaitEventTimeout(&e, ms) != 0;
+    if (loop > 0) sdl::record_time(static_cast<unsigned>(ms_since(start) / loop * loop));
+    if (!got) return false;
     if (handle(e)) {
         button_hold = BUTTON_HOLD_QUESTIONS;
         return true;
@@ -318,12 +345,13 @@ void answer_question()
     // The game asks in a tight loop; with nothing new, let the process sleep a moment.
     if (!present() && !any) {
         MoveWatch watch;
-        wait_events(IDLE_WAIT_MS);
+        wait_events(IDLE_WAIT_MS, idle_loop_length());
     }
 }
 
-void input_question()
+void input_question(Question q)
 {
+    note_question(q);
     if (window) {
         answer_question();
         show_cursor();

@@ -38,6 +38,9 @@ if [ "$case" = game ]; then
     xdotool key Right Right Down
     xdotool mousemove --window "$win" 470 330 click 1
     xdotool mousemove --window "$win" 520 300 click 1
+    sleep 0.6   # a pause, as a player makes them: the recording keeps its real length
+    xdotool key Right
+    xdotool mousemove --window "$win" 300 400 click 1
     settled() {  # the recording stops growing: every event has reached the game
         local n
         n=$(wc -l <"$tmp/record.txt")
@@ -58,6 +61,9 @@ if [ "$case" = game ]; then
     [ $status -eq 0 ] || { cat "$tmp/replay.txt"; fail "the replay ended with $status"; }
     "$tool" compare "$tmp/live.rgb" "$tmp/replay/replay.bin" >"$tmp/compare" ||
         { cat "$tmp/record.txt"; cat "$tmp/compare"; fail "the replay ended on another screen"; }
+    # The pause is there in real milliseconds (give or take the game's turns).
+    longest=$(sed -n 's/^wait //p' "$tmp/record.txt" | sort -n | tail -n1)
+    [ "$longest" -ge 500 ] && [ "$longest" -le 900 ] || { cat "$tmp/record.txt"; fail "the 0.6 s pause was recorded as wait $longest"; }
     echo "game: the recording replays to the same screen"
     exit 0
 fi
