@@ -176,11 +176,10 @@ bool open_picture()
     return true;
 }
 
-void close_picture()
-{
-    close_window();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+// The window goes; SDL's video stays up. SDL may have just sent a wake-up to the window on a second
+// X connection, and the server can take that after the window is gone: shutting video down would
+// read the resulting error there, and Xlib's default answer to it is to end the process with status 1.
+void close_picture() { close_window(); }
 
 // ---- Input ----------------------------------------------------------------------
 
