@@ -244,8 +244,11 @@ void button(uint8_t which, bool down)
 }
 
 // True for a button event: the game must see each press before its release, so input stops there.
+long long events_handled = 0;   // every window event taken, to tell a quiet question from a busy one
+
 bool handle(const SDL_Event& e)
 {
+    ++events_handled;
     switch (e.type) {
     case SDL_QUIT: closed();
     case SDL_WINDOWEVENT:
@@ -298,13 +301,20 @@ void note_question(Question q) { asked[static_cast<size_t>(asked_total++ % HISTO
 
 Question asked_back(int j) { return asked[static_cast<size_t>((asked_total - 1 - j) % HISTORY)]; }
 
-// The length of the loop the latest questions have gone round three times, 0 when there is none.
+int quiet_run = 0;   // questions in a row that met nothing: no window event, nothing new on screen
+long long unslept_ms = 0;   // idle sleep of the quiet run not yet counted as rounds of its loop
+
+// The length of the loop an idle game turns in: the latest questions, all quiet and none of them a
+// key read (a read takes something in), have gone round it three times. 0 when there is none.
 int idle_loop_length()
 {
-    const int known = asked_total < HISTORY ? asked_total : HISTORY;
+    int known = quiet_run + 1;   // the question being answered has met nothing so far
+    if (known > asked_total) known = asked_total;
+    if (known > HISTORY) known = HISTORY;
     for (int len = 1; len * 3 <= known; ++len) {
         bool repeats = true;
         for (int j = 0; j < 2 * len && repeats; ++j) repeats = asked_back(j) == asked_back(j + len);
+        for (int j = 0; j < 3 * len && repeats; ++j) repeats = asked_back(j) != Question::key_read;
         if (repeats) return len;
     }
     return 0;
@@ -314,12 +324,19 @@ int idle_loop_length()
 // An idle game sleeping here would have gone round its loop all the while: with loop > 0 the replay's
 // clock counts those rounds, whole ones, so that it keeps near real time and every later event still
 // meets the game at the same point of its loop, live and replayed.
-bool wait_events(int ms, int loop = 0)
+bool wait_events(int ms, bool idle = false, int loop = 0)
 {
     SDL_Event e;
     const auto start = Clock::now();
     const bool got = SDL_WaitEventTimeout(&e, ms) != 0;
-    if (loop > 0) sdl::record_time(static_cast<unsigned>(ms_since(start) / loop * loop));
+    if (idle) {
+        // Sleeps before the loop was known are counted as soon as it is.
+        unslept_ms += ms_since(start);
+        if (loop > 0) {
+            sdl::record_time(static_cast<unsigned>(unslept_ms / loop * loop));
+            unslept_ms %= loop;
+        }
+    }
     if (!got) return false;
     if (handle(e)) {
         button_hold = BUTTON_HOLD_QUESTIONS;
@@ -329,33 +346,38 @@ bool wait_events(int ms, int loop = 0)
     return false;
 }
 
-void answer_question()
+// True when the question was quiet: nothing held back, no event, nothing new to show.
+bool answer_question()
 {
     if (button_hold > 0) {
         --button_hold;
-        return;
+        return false;
     }
+    const long long events_before = events_handled;
     bool any = false;
     {
         MoveWatch watch;
         any = pump();
     }
     show_cursor();
+    if (present() || any) return false;
     // The game asks in a tight loop; with nothing new, let the process sleep a moment.
-    if (!present() && !any) {
-        MoveWatch watch;
-        wait_events(IDLE_WAIT_MS, idle_loop_length());
-    }
+    MoveWatch watch;
+    wait_events(IDLE_WAIT_MS, true, idle_loop_length());
+    return events_handled == events_before;
 }
 
 void input_question(Question q)
 {
     note_question(q);
+    bool quiet = false;
     if (window) {
-        answer_question();
+        quiet = answer_question();
         show_cursor();
-        present();
+        if (present()) quiet = false;
     }
+    quiet_run = quiet ? quiet_run + 1 : 0;
+    if (!quiet) unslept_ms = 0;   // the game moved on: that sleep is no round of any loop
     sdl::record_time(1);   // a replay's question sees what is due at its time, then time moves on
 }
 

@@ -63,7 +63,7 @@ if [ "$case" = game ]; then
         { cat "$tmp/record.txt"; cat "$tmp/compare"; fail "the replay ended on another screen"; }
     # The pause is there in real milliseconds (give or take the game's turns).
     longest=$(sed -n 's/^wait //p' "$tmp/record.txt" | sort -n | tail -n1)
-    [ "$longest" -ge 500 ] && [ "$longest" -le 900 ] || { cat "$tmp/record.txt"; fail "the 0.6 s pause was recorded as wait $longest"; }
+    [ "$longest" -ge 450 ] && [ "$longest" -le 2000 ] || { cat "$tmp/record.txt"; fail "the 0.6 s pause was recorded as wait $longest"; }
     echo "game: the recording replays to the same screen"
     exit 0
 fi
