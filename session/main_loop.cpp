@@ -98,38 +98,40 @@ void take_back()
 
 int16_t wrap(int value, int count) { return static_cast<int16_t>((value + count) % count); }
 
+// The commands that ask first, each with the panel whose button is framed.
+struct Confirmed {
+    int key;
+    const Panel& panel;
+    Rect rect;
+    Procedure run;
+};
+
+const Confirmed confirmed_commands[] = {
+    {'N', command_panel, new_rect, new_game},
+    {'S', command_panel, save_rect, save_game},
+    {'R', command_panel, restore_rect, restore_game},
+    {'?', top_panel, help_rect, run_help},
+    {'u', top_panel, undo_rect, take_back},
+};
+
 // Runs one command; false when the player confirmed leaving.
 bool run_command(int key)
 {
+    for (const Confirmed& c : confirmed_commands)
+        if (key == c.key) {
+            if (ask(c.panel, c.rect)) c.run();
+            hide_for_keyboard(c.panel);
+            return true;
+        }
     switch (key) {
     case KEY_ENTER: select_at_cursor(); break;
     case KEY_ESC:
         if (ask(command_panel, exit_rect)) return false;
         hide_for_keyboard(command_panel);
         break;
-    case 'N':
-        if (ask(command_panel, new_rect)) new_game();
-        hide_for_keyboard(command_panel);
-        break;
-    case 'S':
-        if (ask(command_panel, save_rect)) save_game();
-        hide_for_keyboard(command_panel);
-        break;
-    case 'R':
-        if (ask(command_panel, restore_rect)) restore_game();
-        hide_for_keyboard(command_panel);
-        break;
-    case '?':
-        if (ask(top_panel, help_rect)) run_help();
-        hide_for_keyboard(top_panel);
-        break;
     case KEY_F1:
         show_for_keyboard(top_panel);
         run_help();
-        hide_for_keyboard(top_panel);
-        break;
-    case 'u':
-        if (ask(top_panel, undo_rect)) take_back();
         hide_for_keyboard(top_panel);
         break;
     case 'M': database_menu(); redraw_play_screen(); break;
