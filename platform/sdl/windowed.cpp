@@ -351,6 +351,8 @@ bool answer_question()
 {
     if (button_hold > 0) {
         --button_hold;
+        show_cursor();
+        present();
         return false;
     }
     const long long events_before = events_handled;
@@ -362,20 +364,19 @@ bool answer_question()
     show_cursor();
     if (present() || any) return false;
     // The game asks in a tight loop; with nothing new, let the process sleep a moment.
-    MoveWatch watch;
-    wait_events(IDLE_WAIT_MS, true, idle_loop_length());
+    {
+        MoveWatch watch;
+        wait_events(IDLE_WAIT_MS, true, idle_loop_length());
+    }
+    show_cursor();
+    present();   // the game drew nothing meanwhile; this repaints what the window events asked for
     return events_handled == events_before;
 }
 
 void input_question(Question q)
 {
     note_question(q);
-    bool quiet = false;
-    if (window) {
-        quiet = answer_question();
-        show_cursor();
-        if (present()) quiet = false;
-    }
+    const bool quiet = window && answer_question();
     quiet_run = quiet ? quiet_run + 1 : 0;
     if (!quiet) unslept_ms = 0;   // the game moved on: that sleep is no round of any loop
     sdl::record_time(1);   // a replay's question sees what is due at its time, then time moves on
