@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "res/assets.h"
 #include "session/entry.h"
-#include "store/database.h"
+#include "session/win.h"
 
 namespace qv {
 

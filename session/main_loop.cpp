@@ -12,7 +12,7 @@
 #include "session/help.h"
 #include "session/panels.h"
 #include "store/game_files.h"
-#include "store/menus.h"
+#include "session/menus.h"
 
 namespace qv {
 

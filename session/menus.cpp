@@ -1,5 +1,5 @@
 // menus.cpp: the database menu and the options menu.
-#include "store/menus.h"
+#include "session/menus.h"
 
 namespace qv {
 

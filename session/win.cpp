@@ -1,5 +1,5 @@
-// database.cpp: the board database of won boards.
-#include "store/database.h"
+// win.cpp: the win picture and the recording of the won board.
+#include "session/win.h"
 
 #include "gfx/video.h"
 #include "res/assets.h"

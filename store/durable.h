@@ -1,0 +1,24 @@
+// durable.h: writing game files so that a crash, a full disk or a power cut never leaves a half file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace qv {
+
+// Flushes a stream and its file's data to the disk; 0, or -1 when any of it failed.
+int flush_to_disk(std::FILE* f);
+
+// Makes renames and creations in the directory of path survive a power cut; 0 or -1.
+int sync_directory_of(const char* path);
+
+// Closes a stream written beside `path` under `temp_path`, then puts it in place of `path`:
+// flush, fsync, close, rename, directory fsync. On any failure `path` is left as it was,
+// the temporary file is removed, and -1 is returned. The stream is closed either way.
+int commit_file(std::FILE* f, const char* temp_path, const char* path);
+
+// Replaces `path` with exactly `size` bytes, through a temporary file beside it; 0 or -1.
+int replace_file(const char* path, const uint8_t* data, std::size_t size);
+
+}  // namespace qv
