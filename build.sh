@@ -8,7 +8,7 @@ what=${1:-play}
 [ $# -gt 0 ] && shift
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
-[ "$what" = test ] && packages+=(libx11-dev xvfb xdotool x11-utils evilwm)
+[ "$what" = test ] && packages+=(libx11-dev xvfb xdotool x11-utils evilwm xfonts-base)
 
 missing=()
 for p in "${packages[@]}"; do

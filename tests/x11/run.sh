@@ -72,7 +72,7 @@ fi
 if [ "$case" = fullscreen ]; then
     # Full screen is granted by a window manager; a small one stands in for the desktop's.
     command -v evilwm >/dev/null || { echo "SKIP: no window manager (evilwm) installed"; exit 77; }
-    evilwm >/dev/null 2>&1 &
+    evilwm -fn fixed >/dev/null 2>&1 &
     wm_pid=$!
     trap 'kill $wm_pid 2>/dev/null; cleanup' EXIT
     # Only a window manager that has announced itself is one the program sees.
