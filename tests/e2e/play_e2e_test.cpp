@@ -143,6 +143,7 @@ struct PlayE2E : ::testing::Test {
         ASSERT_TRUE(win && digits);
         EXPECT_TRUE(shows(dump, 135, 75, win[0])) << "win picture";
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(shows(dump, 309, 10 * i, digits[0])) << "counter digit " << i;
+        qv::free_sprite_set(win), qv::free_sprite_set(digits);
     }
 };
 

@@ -105,6 +105,7 @@ struct Art {
         digits = qv::load_sprite_set("sym10x10.dat");
         return tiles && digits && qv::sprite_set_size(digits) > 10;
     }
+    ~Art() { qv::free_sprite_set(tiles), qv::free_sprite_set(digits); }
 };
 
 TEST(RenderEndToEnd, StartScreenIsTheBoardDrawnByTheRules)
