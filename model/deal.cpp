@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "model/board.h"
+#include "model/options.h"
 #include "model/rules.h"
-#include "session/entry.h"
-#include "store/game_files.h"
 
 namespace qv {
 
@@ -63,7 +62,6 @@ void deal_shuffled()
 {
     shuffle_positions();
     for (int i = 0; i < TILE_COUNT; ++i) board.at(working_layout[i]) = deck[i];
-    write_current_game();
 }
 
 void deal_bottom_up()
@@ -90,7 +88,6 @@ void deal_bottom_up()
             next[node] = -1;
         }
     }
-    write_current_game();
 }
 
 void deal_board()

@@ -1,10 +1,5 @@
-// picking.cpp: turning a mouse click on the play screen into the choice of a tile.
+// picking.cpp: which cell of a board a point of the play screen chooses.
 #include "model/picking.h"
-
-#include "gfx/video.h"
-#include "input/mouse.h"
-#include "model/board.h"
-#include "model/rules.h"
 
 namespace qv {
 
@@ -25,37 +20,29 @@ constexpr LayerBox layer_boxes[] = {
 
 bool inside(int x, int y, int x1, int y1, int x2, int y2) { return x1 <= x && x <= x2 && y1 <= y && y <= y2; }
 
-// Tries one cell; true when it held a tile and was chosen.
-bool try_cell(int col, int row, int layer)
+// True when the cell holds a tile; then it is the pick.
+bool try_cell(const Board& b, int col, int row, int layer, Pick& out)
 {
-    if (board.at(col, row, layer) == NO_TILE) return false;
-    select_tile(col, row, layer);
+    if (b.at(col, row, layer) == NO_TILE) return false;
+    out = {PICK_TILE, {static_cast<int16_t>(col), static_cast<int16_t>(row), static_cast<int16_t>(layer)}};
     return true;
 }
 
 }  // namespace
 
-void board_click_handler()
+Pick pick_at(const Board& b, int x, int y)
 {
-    while (mouse_buttons() != 0) {
-    }
-    int16_t mx = 0, my = 0;
-    mouse_position(mx, my);
-    const int x = mx / 2, y = my;
-
-    if (inside(x, y, 259, 124, 280, 148)) {
-        fill_rect(259, 124, 280, 148, 1);
-        return;
-    }
+    Pick p{PICK_NOTHING, {0, 0, 0}};
+    if (inside(x, y, 259, 124, 280, 148)) return {PICK_PREVIEW, {0, 0, 0}};
     // Also keeps every cell computed below on the grid.
-    if (y >= 184 || x >= 305 || x < 0 || y < 0) {
-        show_refusal(REFUSE_NO_TILE);
-        return;
-    }
-    if (inside(x, y, 156, 61, 172, 80) && try_cell(6, 3, 4)) return;
-    for (const LayerBox& b : layer_boxes)
-        if (inside(x, y, b.x1, b.y1, b.x2, b.y2) && try_cell((x - b.dx) / 20, (y + b.dy) / 23, b.layer)) return;
-    if (!try_cell((x - 5) / 20, y / 23, 0)) show_refusal(REFUSE_NO_TILE);
+    if (y >= 184 || x >= 305 || x < 0 || y < 0) return p;
+    if (inside(x, y, 156, 61, 172, 80) && try_cell(b, 6, 3, 4, p)) return p;
+    for (const LayerBox& box : layer_boxes)
+        if (inside(x, y, box.x1, box.y1, box.x2, box.y2) &&
+            try_cell(b, (x - box.dx) / 20, (y + box.dy) / 23, box.layer, p))
+            return p;
+    try_cell(b, (x - 5) / 20, y / 23, 0, p);
+    return p;
 }
 
 }  // namespace qv

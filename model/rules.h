@@ -1,4 +1,4 @@
-// rules.h: the free-tile rule, matching, selection, refusals and undo.
+// rules.h: the free-tile rule, matching, taking a pair off the board with its undo record, and undo.
 #pragma once
 
 #include <array>
@@ -16,14 +16,13 @@ constexpr int UNDO_CAPACITY = 72;
 extern std::array<UndoRecord, UNDO_CAPACITY> undo_list;
 extern int16_t undo_count;
 
-enum RefusalKind : int { REFUSE_NOT_FREE = 0, REFUSE_NO_MATCH = 1, REFUSE_NO_TILE = 2 };
-
-int is_blocked(int col, int row, int layer);
+// 1 when the tile in that cell of b may not be taken; the cell must hold a tile.
+int is_blocked(const Board& b, int col, int row, int layer);
+int is_blocked(int col, int row, int layer);   // on the live board
 int tiles_match(TileCode a, TileCode b);
-void select_tile(int col, int row, int layer);
-void select_at_cursor();
-void show_refusal(int kind);
-void wait_key_or_click();
+// Takes the pair off the live board, lowers tiles_left and appends its undo record;
+// `second` is the tile picked last. Both must hold matching free tiles.
+void remove_pair(TilePos first, TilePos second);
 int undo_move();
 
 }  // namespace qv

@@ -18,9 +18,6 @@
 
 namespace qv {
 
-int16_t hard_boards = 0;
-int16_t allow_undo = 0;
-
 namespace {
 
 // The driver's text cursor after the run: an inverse block over the character cell.

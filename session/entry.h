@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-namespace qv {
+#include "model/options.h"
 
-extern int16_t hard_boards;
-extern int16_t allow_undo;
+namespace qv {
 
 struct StartupFlags {
     int16_t help_at_start = 0;

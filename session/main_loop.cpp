@@ -6,11 +6,11 @@
 #include "input/poll.h"
 #include "model/board.h"
 #include "model/deal.h"
-#include "model/picking.h"
 #include "model/rules.h"
 #include "res/assets.h"
 #include "session/help.h"
 #include "session/panels.h"
+#include "session/play.h"
 #include "store/game_files.h"
 #include "session/menus.h"
 
@@ -161,6 +161,7 @@ int next_key()
 void main_loop()
 {
     deal_board();
+    write_current_game();
     redraw_board();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
@@ -173,6 +174,7 @@ void new_game()
 {
     prepare_deck();
     deal_board();
+    write_current_game();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
     redraw_play_screen();

@@ -11,7 +11,7 @@
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/rules.h"
-#include "session/entry.h"
+#include "model/options.h"
 #include "support/test_support.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct Reference {
 
 class Deal : public ::testing::Test {
 protected:
-    qvtest::TempDir dir;   // deals write the current-game file
+    qvtest::TempDir dir;
     void SetUp() override
     {
         qv::deck = qv::builtin_deck;
@@ -210,37 +210,14 @@ TEST_F(Deal, DealBoardChoosesTheGeneratorByTheHardBoardsFlag)
     EXPECT_NE(deal_with(0), deal_with(1));
 }
 
-TEST_F(Deal, CurrentGameFileHoldsExactlyTheLayoutCells)
+TEST_F(Deal, GeneratorsTouchNoFile)
 {
     for (auto generator : {qv::deal_bottom_up, qv::deal_shuffled}) {
         qv::seed_random(5);
         qv::prepare_deck();
         generator();
-        std::string bytes = qvtest::read_file("quorvane.tmp");
-        ASSERT_EQ(bytes.size(), 1200u);
-        std::set<int> filled;
-        for (int off = 0; off < 1200; off += 2)
-            if (static_cast<uint8_t>(bytes[off]) != 0xFF || static_cast<uint8_t>(bytes[off + 1]) != 0xFF)
-                filled.insert(off);
-        std::set<int> expected;
-        for (const qv::TilePos& p : qv::layout_table) expected.insert(p.col * 80 + p.row * 10 + p.layer * 2);
-        EXPECT_EQ(filled, expected);
-        for (const qv::TilePos& p : qv::layout_table) {
-            int off = p.col * 80 + p.row * 10 + p.layer * 2;
-            EXPECT_EQ(static_cast<uint8_t>(bytes[off]), qv::board.at(p));
-            EXPECT_EQ(static_cast<uint8_t>(bytes[off + 1]), 0);
-        }
     }
-}
-
-TEST_F(Deal, DealStandsWhenTheCurrentGameFileCannotBeCreated)
-{
-    qvtest::fs::create_directory("quorvane.tmp");
-    qv::seed_random(5);
-    qv::prepare_deck();
-    qv::deal_bottom_up();
-    EXPECT_EQ(occupied(qv::board), layout_cells());
-    EXPECT_TRUE(qvtest::fs::is_directory("quorvane.tmp"));
+    EXPECT_TRUE(qvtest::fs::is_empty(qvtest::fs::current_path()));
 }
 
 // FNV-1a over the board record: any change to the draw order or the placement shows here.

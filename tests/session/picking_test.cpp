@@ -7,8 +7,7 @@
 
 #include "input/poll.h"
 #include "model/board.h"
-#include "model/picking.h"
-#include "model/rules.h"
+#include "session/play.h"
 #include "session/play_fixture.h"
 
 namespace {
