@@ -104,7 +104,9 @@ TEST_F(UndoBounds, CountsOutsideTheListNeverReachBeyondIt)
         EXPECT_EQ(qv::undo_move(), c.result) << c.what;
         EXPECT_EQ(qv::undo_count, c.count_after) << c.what;
         EXPECT_EQ(qv::tiles_left, c.result == 0 ? 12 : 10) << c.what;
-        if (c.count >= 72) EXPECT_EQ(qv::board.at(7, 6, 2), 6) << c.what << ": the last record in the list";
+        if (c.count >= 72) {
+            EXPECT_EQ(qv::board.at(7, 6, 2), 6) << c.what << ": the last record in the list";
+        }
     }
 }
 

@@ -133,7 +133,7 @@ TEST(SdlRecorder, RunThatOnlyPrintsItsUsageLeavesNoRecording)
 {
     qvtest::TempDir dir;
     const std::string cmd = "env -u QUORVANE_SCRIPT QUORVANE_RECORD=rec.txt " +
-                            (qvtest::game_dir() / "quorvane").string() + " -? >out.txt 2>err.txt </dev/null";
+                            qvtest::quoted(qvtest::game_dir() / "quorvane") + " -? >out.txt 2>err.txt </dev/null";
     const int ws = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(ws));
     EXPECT_EQ(WEXITSTATUS(ws), 0);

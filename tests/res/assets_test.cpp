@@ -162,7 +162,7 @@ TEST(LoadAssets, RealProgramWithoutDisplayReportsNoAdapter)
     copy_resources();
     if (!fs::exists("fnt07x07.dat")) GTEST_SKIP() << "the art is not built yet";
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER -u QUORVANE_SCRIPT timeout 30 " +
-                            (game_dir() / "quorvane").string() + " >run.out 2>run.err </dev/null";
+                            quoted(game_dir() / "quorvane") + " >run.out 2>run.err </dev/null";
     int ws = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(ws));
     EXPECT_EQ(WEXITSTATUS(ws), 2);

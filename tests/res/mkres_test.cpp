@@ -21,7 +21,7 @@ struct ToolRun {
 ToolRun mkres(const std::string& art, const std::string& options = "")
 {
     write_file("art.txt", art);
-    const std::string cmd = mkres_path().string() + " out.dat art.txt " + options + " 2>err.txt";
+    const std::string cmd = quoted(mkres_path()) + " out.dat art.txt " + options + " 2>err.txt";
     int ws = std::system(cmd.c_str());
     return {WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, read_file("err.txt")};
 }

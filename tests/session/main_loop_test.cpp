@@ -156,12 +156,12 @@ TEST_F(MainLoop, MouseDrivesThePanelsAndTheBoard)
         "move 20 5\nwait 20\ndump menu.bin\nmove 300 5\n"
         "click right 600 130\nwait 20\ndump right.bin\nkey Space";
     play(text);
-    auto start = shot("start.bin"), panel = shot("panel.bin"), frame = shot("frame.bin"), dealt = shot("dealt.bin");
+    auto start = shot("start.bin"), panel = shot("panel.bin"), frame = shot("frame.bin"), redealt = shot("dealt.bin");
     ASSERT_EQ(start.size(), 64000u);
     EXPECT_EQ(static_cast<uint8_t>(start[130 * 320 + 300]), 1) << "no panel before the pointer comes";
     EXPECT_EQ(static_cast<uint8_t>(panel[130 * 320 + 300]), command_button_colour(0));
     EXPECT_EQ(static_cast<uint8_t>(frame[124 * 320 + 300]), 39);
-    EXPECT_TRUE(start.substr(0, 120 * 320) != dealt.substr(0, 120 * 320)) << "Enter dealt a new board";
+    EXPECT_TRUE(start.substr(0, 120 * 320) != redealt.substr(0, 120 * 320)) << "Enter dealt a new board";
     EXPECT_EQ(static_cast<uint8_t>(shot("menu.bin")[5 * 320 + 5]), MENU_BUTTON);
     auto right = shot("right.bin");
     EXPECT_EQ(static_cast<uint8_t>(right[45 * 320 + 280]), refusal_colour(2)) << "a right click is the board's";

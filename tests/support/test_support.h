@@ -52,6 +52,15 @@ inline void write_file(const fs::path& p, const std::string& bytes)
 
 inline fs::path game_dir() { return QV_GAME_DIR; }
 
+// A path as one word of a shell command: a checkout may lie under a folder with blanks in its name.
+inline std::string quoted(const fs::path& p)
+{
+    std::string word(1, '\'');
+    word += p.string();
+    word += '\'';
+    return word;
+}
+
 // Copies the built resource files into the working directory.
 inline void copy_resources()
 {
@@ -69,7 +78,7 @@ struct RunResult {
 inline RunResult run_game(const std::string& script, const std::string& args = "", const std::string& env = "")
 {
     write_file("run.script", script);
-    std::string cmd = env + " QUORVANE_SCRIPT=run.script " + (game_dir() / "quorvane").string() + " " + args +
+    std::string cmd = env + " QUORVANE_SCRIPT=run.script " + quoted(game_dir() / "quorvane") + " " + args +
                       " >run.out 2>run.err </dev/null";
     int ws = std::system(cmd.c_str());
     RunResult r;
