@@ -1,0 +1,70 @@
+// deal_check.cpp: whether a board, a record or an undo list read from a file could belong to a real game.
+#include "model/deal_check.h"
+
+#include <cstddef>
+
+namespace qv {
+
+namespace {
+
+std::array<bool, CELL_COUNT> build_layout_mask()
+{
+    std::array<bool, CELL_COUNT> mask{};
+    for (const TilePos& p : layout_table) mask[static_cast<std::size_t>(cell_index(p.col, p.row, p.layer))] = true;
+    return mask;
+}
+
+// The layout is constant-initialised in its own file, so this may read it at start-up.
+const std::array<bool, CELL_COUNT> layout_mask = build_layout_mask();
+
+// Every cell is empty or a tile code; layout cells must hold a tile when `full`, others never do.
+bool cells_fit(const Board& b, bool full)
+{
+    for (std::size_t i = 0; i < CELL_COUNT; ++i) {
+        const TileCode c = b.cells[i];
+        if (c == NO_TILE) {
+            if (full && layout_mask[i]) return false;
+        } else if (!layout_mask[i] || !is_tile_code(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool is_layout_position(int col, int row, int layer)
+{
+    if (col < 0 || col >= COLS || row < 0 || row >= ROWS || layer < 0 || layer >= LAYERS) return false;
+    return layout_mask[static_cast<std::size_t>(cell_index(col, row, layer))];
+}
+
+bool is_tile_code(int code) { return code >= 0 && code <= 44; }
+
+bool is_complete_deal(const Board& b) { return cells_fit(b, true); }
+
+bool is_complete_deal(const BoardRecord& r)
+{
+    Board b;
+    record_to_board(r, b);
+    return is_complete_deal(b);
+}
+
+bool is_live_board(const Board& b) { return cells_fit(b, false); }
+
+bool is_undo_record(const UndoRecord& r)
+{
+    return is_tile_code(r.second_code) && is_tile_code(r.first_code) &&
+           is_layout_position(r.second_col, r.second_row, r.second_layer) &&
+           is_layout_position(r.first_col, r.first_row, r.first_layer);
+}
+
+bool is_undo_list(const std::array<UndoRecord, UNDO_CAPACITY>& list, int count)
+{
+    if (count < 0 || count > UNDO_CAPACITY) return false;
+    for (int i = 0; i < count; ++i)
+        if (!is_undo_record(list[static_cast<std::size_t>(i)])) return false;
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+// deal_check.h: whether a board, a record or an undo list read from a file could belong to a real game.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/board.h"
+#include "model/rules.h"
+
+namespace qv {
+
+// 1 when (col, row, layer) is one of the 144 positions of the standard layout.
+bool is_layout_position(int col, int row, int layer);
+bool is_tile_code(int code);   // 0..44
+
+// A board as dealt: a tile code on each of the 144 layout positions, NO_TILE everywhere else.
+bool is_complete_deal(const Board& b);
+bool is_complete_deal(const BoardRecord& r);
+
+// A board in play: tiles only on layout positions, each a tile code; any number of them.
+bool is_live_board(const Board& b);
+
+// An undo record names two tile codes at layout positions.
+bool is_undo_record(const UndoRecord& r);
+// A count of 0..72, and every record below it an undo record; those beyond it are not looked at.
+bool is_undo_list(const std::array<UndoRecord, UNDO_CAPACITY>& list, int count);
+
+}  // namespace qv

@@ -1,0 +1,87 @@
+// deal_check_test.cpp: which boards, records and undo lists pass as belonging to a real game.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "model/board.h"
+#include "model/deal_check.h"
+#include "model/rules.h"
+
+namespace {
+
+using qv::Board;
+using qv::NO_TILE;
+
+Board dealt()
+{
+    Board b;
+    b.cells.fill(NO_TILE);
+    for (int i = 0; i < qv::TILE_COUNT; ++i) b.at(qv::layout_table[i]) = qv::builtin_deck[i];
+    return b;
+}
+
+TEST(DealCheck, BoardsAndRecords)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Board&)> change;
+        bool complete, live;
+    };
+    const Case cases[] = {
+        {"as dealt", [](Board&) {}, true, true},
+        {"a pair taken", [](Board& b) { b.at(6, 3, 4) = NO_TILE, b.at(0, 3, 0) = NO_TILE; }, false, true},
+        {"all taken", [](Board& b) { b.cells.fill(NO_TILE); }, false, true},
+        {"a tile off the layout", [](Board& b) { b.at(0, 0, 0) = 5; }, false, false},
+        {"a tile off the layout on an empty board",
+         [](Board& b) { b.cells.fill(NO_TILE), b.at(14, 7, 4) = 5; }, false, false},
+        {"code 45", [](Board& b) { b.at(6, 3, 4) = 45; }, false, false},
+        {"code -2", [](Board& b) { b.at(6, 3, 4) = -2; }, false, false},
+        {"code 44 and 0", [](Board& b) { b.at(6, 3, 4) = 44, b.at(0, 3, 0) = 0; }, true, true},
+    };
+    for (const Case& c : cases) {
+        Board b = dealt();
+        c.change(b);
+        EXPECT_EQ(qv::is_complete_deal(b), c.complete) << c.what;
+        EXPECT_EQ(qv::is_live_board(b), c.live) << c.what;
+        qv::BoardRecord r;
+        qv::board_to_record(b, r);
+        EXPECT_EQ(qv::is_complete_deal(r), c.complete) << c.what << " (record)";
+    }
+}
+
+TEST(DealCheck, UndoLists)
+{
+    const qv::UndoRecord good{3, 6, 3, 4, 3, 0, 3, 0};
+    std::array<qv::UndoRecord, qv::UNDO_CAPACITY> list;
+    list.fill({-7, 99, 99, 99, 500, -1, -1, -1});   // whatever lies beyond the count is not looked at
+    for (int i = 0; i < 10; ++i) list[static_cast<size_t>(i)] = good;
+    EXPECT_TRUE(qv::is_undo_list(list, 0));
+    EXPECT_TRUE(qv::is_undo_list(list, 10));
+    EXPECT_FALSE(qv::is_undo_list(list, 11));
+    EXPECT_FALSE(qv::is_undo_list(list, -1));
+    list.fill(good);
+    EXPECT_TRUE(qv::is_undo_list(list, 72));
+    EXPECT_FALSE(qv::is_undo_list(list, 73));
+
+    struct Case {
+        const char* what;
+        qv::UndoRecord r;
+    };
+    const Case bad[] = {
+        {"second code 45", {45, 6, 3, 4, 3, 0, 3, 0}},
+        {"first code -1", {3, 6, 3, 4, -1, 0, 3, 0}},
+        {"second off the layout", {3, 0, 0, 0, 3, 0, 3, 0}},
+        {"first off the layout", {3, 6, 3, 4, 3, 0, 3, 1}},
+        {"off the grid", {3, 15, 3, 0, 3, 0, 3, 0}},
+        {"negative layer", {3, 6, 3, -1, 3, 0, 3, 0}},
+    };
+    for (const Case& c : bad) {
+        EXPECT_FALSE(qv::is_undo_record(c.r)) << c.what;
+        list[40] = c.r;
+        EXPECT_FALSE(qv::is_undo_list(list, 41)) << c.what;
+        EXPECT_TRUE(qv::is_undo_list(list, 40)) << c.what;
+        list[40] = good;
+    }
+}
+
+}  // namespace
