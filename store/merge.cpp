@@ -1,0 +1,195 @@
+// merge.cpp: merging another database file into the board database, as file work that draws nothing.
+#include "store/merge.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "model/board.h"
+#include "model/deal_check.h"
+#include "store/database.h"
+#include "store/durable.h"
+
+namespace qv {
+
+namespace {
+
+void report(MergeProgress progress, MergeStep step, int k = 0, int total = 0)
+{
+    if (progress) progress(step, k, total);
+}
+
+int read_count(std::FILE* f, int16_t& n)
+{
+    uint8_t b[2];
+    if (std::fread(b, 1, 2, f) != 2) return -1;
+    n = static_cast<int16_t>(b[0] | b[1] << 8);
+    return 0;
+}
+
+int write_count(std::FILE* f, int16_t n)
+{
+    const uint8_t b[2] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>((n >> 8) & 0xFF)};
+    return std::fwrite(b, 1, 2, f) == 2 ? 0 : -1;
+}
+
+int read_record(std::FILE* f, BoardRecord& r) { return std::fread(r.data(), 1, r.size(), f) == r.size() ? 0 : -1; }
+int write_record(std::FILE* f, const BoardRecord& r)
+{
+    return std::fwrite(r.data(), 1, r.size(), f) == r.size() ? 0 : -1;
+}
+
+// Any hash will do that is the same for equal records within one run; four lanes keep it quick.
+uint64_t record_hash(const uint8_t* r)
+{
+    uint64_t lane[4] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
+    for (size_t i = 0; i < BOARD_RECORD_SIZE; i += 32)
+        for (size_t j = 0; j < 4 && i + 8 * j < BOARD_RECORD_SIZE; ++j) {
+            uint64_t w;
+            std::memcpy(&w, r + i + 8 * j, 8);
+            lane[j] = (lane[j] ^ w) * 0xFF51AFD7ED558CCDu;
+            lane[j] ^= lane[j] >> 31;
+        }
+    uint64_t h = lane[0];
+    for (int j = 1; j < 4; ++j) h = (h ^ lane[j]) * 0xC4CEB9FE1A85EC53u;
+    return h ^ (h >> 29);
+}
+
+// The own records, read in one pass and held while the other file streams past, with an index by hash;
+// a hash match is confirmed by comparing the whole records.
+struct OwnRecords {
+    std::unique_ptr<uint8_t[]> data;   // left uninitialised: the read fills it
+    size_t count = 0;
+    std::vector<uint64_t> hashes;   // of own record i
+    std::vector<int32_t> slots;     // open addressing: an own record number, or -1
+    size_t mask = 0;
+
+    const uint8_t* record(size_t i) const { return data.get() + i * BOARD_RECORD_SIZE; }
+
+    // Reads `n` records from the stream; false when fewer are there.
+    bool read(std::FILE* f, size_t n)
+    {
+        count = n;
+        data = std::make_unique_for_overwrite<uint8_t[]>(n * BOARD_RECORD_SIZE);
+        return std::fread(data.get(), 1, n * BOARD_RECORD_SIZE, f) == n * BOARD_RECORD_SIZE;
+    }
+
+    void index()
+    {
+        size_t size = 16;
+        while (size < count * 2) size *= 2;
+        slots.assign(size, -1);
+        mask = size - 1;
+        hashes.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint64_t h = hashes[i] = record_hash(record(i));
+            size_t s = h & mask;
+            while (slots[s] >= 0) s = (s + 1) & mask;
+            slots[s] = static_cast<int32_t>(i);
+        }
+    }
+
+    bool hold(const BoardRecord& r) const
+    {
+        const uint64_t h = record_hash(r.data());
+        for (size_t s = h & mask; slots[s] >= 0; s = (s + 1) & mask) {
+            const auto n = static_cast<size_t>(slots[s]);
+            if (hashes[n] == h && std::memcmp(record(n), r.data(), BOARD_RECORD_SIZE) == 0) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress)
+{
+    int16_t out_count = 0, own_count = 0, other_count = 0;
+    report(progress, MergeStep::started);
+    if (read_count(own, own_count) != 0 || read_count(other, other_count) != 0) return MERGE_READ_ERROR;
+    if (own_count < 0 || other_count < 0) return MERGE_READ_ERROR;
+    if (write_count(out, 0) != 0) return MERGE_WRITE_ERROR;
+
+    report(progress, MergeStep::copying);
+    OwnRecords own_records;
+    if (!own_records.read(own, static_cast<size_t>(own_count))) return MERGE_READ_ERROR;
+    const size_t own_size = static_cast<size_t>(own_count) * BOARD_RECORD_SIZE;
+    if (std::fwrite(own_records.data.get(), 1, own_size, out) != own_size) return MERGE_WRITE_ERROR;
+    out_count = own_count;
+    own_records.index();
+
+    for (int k = 1; k <= other_count; ++k) {
+        report(progress, MergeStep::merging, k, other_count);
+        if (read_record(other, record_buffer) != 0) return MERGE_READ_ERROR;
+        if (!is_complete_deal(record_buffer)) return MERGE_READ_ERROR;
+        if (own_records.hold(record_buffer)) continue;
+        if (out_count == DB_MAX_BOARDS) return MERGE_FULL;
+        if (write_record(out, record_buffer) != 0) return MERGE_WRITE_ERROR;
+        ++out_count;
+    }
+
+    report(progress, MergeStep::updating);
+    if (std::fseek(out, 0, SEEK_SET) != 0 || write_count(out, out_count) != 0) return MERGE_WRITE_ERROR;
+    return MERGE_OK;
+}
+
+namespace {
+
+MergeOutcome outcome_of(int r)
+{
+    switch (r) {
+    case MERGE_OK: return MergeOutcome::merged;
+    case MERGE_READ_ERROR: return MergeOutcome::read_error;
+    case MERGE_FULL: return MergeOutcome::full;
+    default: return MergeOutcome::write_error;
+    }
+}
+
+// The old database stays the backup; a hard link keeps "quorvane.db" in place until the new one
+// replaces it in a single rename. Where links are not to be had, the plain rename does.
+void install_merged_database()
+{
+    std::remove(DATABASE_BACKUP_FILE);
+    if (::link(DATABASE_FILE, DATABASE_BACKUP_FILE) != 0) std::rename(DATABASE_FILE, DATABASE_BACKUP_FILE);
+    sync_directory_of(DATABASE_FILE);
+    std::rename(MERGE_SCRATCH_FILE, DATABASE_FILE);
+    sync_directory_of(DATABASE_FILE);
+}
+
+}  // namespace
+
+MergeOutcome merge_database_file(const char* other_name, MergeProgress progress)
+{
+    std::FILE* other = std::fopen(other_name, "rb");
+    if (!other) return MergeOutcome::cannot_open_other;
+    std::FILE* own = std::fopen(DATABASE_FILE, "rb");
+    if (!own) {
+        std::fclose(other);
+        return MergeOutcome::cannot_open_own;
+    }
+    std::FILE* out = std::fopen(MERGE_SCRATCH_FILE, "wb");
+    if (!out) {
+        std::fclose(other);
+        std::fclose(own);
+        return MergeOutcome::cannot_create_scratch;
+    }
+    // Large buffers: the merge streams whole databases through.
+    constexpr size_t BUFFER = 1 << 16;
+    std::vector<char> other_buf(BUFFER), own_buf(BUFFER), out_buf(BUFFER);
+    std::setvbuf(other, other_buf.data(), _IOFBF, BUFFER);
+    std::setvbuf(own, own_buf.data(), _IOFBF, BUFFER);
+    std::setvbuf(out, out_buf.data(), _IOFBF, BUFFER);
+
+    int r = merge_records(own, other, out, progress);
+    // The new file must be on the disk, every byte, before it may replace the database.
+    if (r == MERGE_OK && flush_to_disk(out) != 0) r = MERGE_WRITE_ERROR;
+    std::fclose(other);
+    std::fclose(own);
+    if (std::fclose(out) != 0 && r == MERGE_OK) r = MERGE_WRITE_ERROR;
+    if (r == MERGE_OK) install_merged_database();
+    return outcome_of(r);
+}
+
+}  // namespace qv

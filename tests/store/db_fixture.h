@@ -1,0 +1,50 @@
+// db_fixture.h: complete deals from the game's own generator, and database files built from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/board.h"
+#include "model/deal.h"
+#include "model/options.h"
+
+namespace dbtest {
+
+// The deal the game makes for a seed, as a record: always a complete deal.
+inline qv::BoardRecord deal_record(uint16_t seed)
+{
+    qv::deck = qv::builtin_deck;
+    qv::hard_boards = 0;
+    qv::seed_random(seed);
+    qv::prepare_deck();
+    qv::deal_board();
+    qv::BoardRecord r;
+    qv::board_to_record(qv::board, r);
+    return r;
+}
+
+inline std::string count_bytes(int n)
+{
+    return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF)};
+}
+
+inline std::string record_bytes(const qv::BoardRecord& r) { return {r.begin(), r.end()}; }
+
+// A database file's bytes: the count of the records given, then the records.
+inline std::string db_bytes(const std::vector<qv::BoardRecord>& records)
+{
+    std::string s = count_bytes(static_cast<int>(records.size()));
+    for (const auto& r : records) s += record_bytes(r);
+    return s;
+}
+
+// A database of the deals for the given seeds.
+inline std::string db_of_seeds(const std::vector<uint16_t>& seeds)
+{
+    std::vector<qv::BoardRecord> records;
+    for (uint16_t s : seeds) records.push_back(deal_record(s));
+    return db_bytes(records);
+}
+
+}  // namespace dbtest
