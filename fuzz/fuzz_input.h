@@ -40,4 +40,15 @@ inline void write_input(const std::string& name, const uint8_t* data, size_t siz
     std::fclose(f);
 }
 
+inline std::string read_all(const std::string& name)
+{
+    std::string bytes;
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return bytes;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
 }  // namespace qvfuzz
