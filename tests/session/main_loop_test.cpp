@@ -76,8 +76,8 @@ TEST_F(MainLoop, KeyboardCommands)
         {"key ?\nkey Esc", nothing, false},
         {"key u\nkey N", nothing, false},
         {"key u\nkey Enter", nothing, true},
-        {"key ?\nkey Enter", screen_cleared, false},
-        {"key F1", screen_cleared, false},
+        {"key ?\nkey Enter\nkey x\nkey x", screen_cleared, false},   // help, then the keyboard page
+        {"key F1\nkey x\nkey x", screen_cleared, false},
         {"key M", screen_cleared, false},
         {"key P", screen_cleared, false},
         {"key N\nkey x\nkey Enter", new_board, false},
