@@ -3,10 +3,14 @@
 
 #include "gfx/video.h"
 #include "res/assets.h"
+#include "store/database.h"
 
 namespace qv {
 
-// Recording the won board joins this once the database exists.
-void announce_win() { put_sprite(135, 75, win_sprite); }
+void announce_win()
+{
+    put_sprite(135, 75, win_sprite);
+    if (record_won_board() == RECORD_FAILED) beep();
+}
 
 }  // namespace qv

@@ -39,6 +39,16 @@ int commit_file(std::FILE* f, const char* temp_path, const char* path)
     return 0;
 }
 
+int finish_in_place(std::FILE* f, const char* path)
+{
+    int ok = flush_to_disk(f) == 0;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) return -1;
+    // As after a rename: every durable write ends in the directory sync.
+    sync_directory_of(path);
+    return 0;
+}
+
 int replace_file(const char* path, const uint8_t* data, std::size_t size)
 {
     std::string temp = std::string(path) + ".new";

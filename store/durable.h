@@ -18,6 +18,10 @@ int sync_directory_of(const char* path);
 // the temporary file is removed, and -1 is returned. The stream is closed either way.
 int commit_file(std::FILE* f, const char* temp_path, const char* path);
 
+// Completes a change made to `path` in place through `f`: flush, fsync, close, directory sync.
+// 0, or -1 when the flush, the fsync or the close failed. The stream is closed either way.
+int finish_in_place(std::FILE* f, const char* path);
+
 // Replaces `path` with exactly `size` bytes, through a temporary file beside it; 0 or -1.
 int replace_file(const char* path, const uint8_t* data, std::size_t size);
 

@@ -1,0 +1,34 @@
+// boards.cpp: reading a stored board with its messages, and making one the live game.
+#include "session/boards.h"
+
+#include "model/board.h"
+#include "model/rules.h"
+#include "session/dialogs.h"
+#include "store/database.h"
+#include "store/game_files.h"
+
+namespace qv {
+
+int read_db_board(int16_t n)
+{
+    switch (read_db_record(n, record_buffer)) {
+    case DB_OK: return 0;
+    case DB_CANNOT_OPEN: show_message("Cannot open database"); return -1;
+    case DB_READ_ERROR: break;
+    }
+    show_message("Database read error");
+    return -1;
+}
+
+int load_stored_board(int16_t n)
+{
+    if (read_db_board(n) != 0) return -1;
+    record_to_board(record_buffer, board);
+    tiles_left = TILE_COUNT;   // a stored record is a complete deal
+    undo_count = 0;
+    selected_code = NO_TILE;
+    write_current_game();
+    return 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,144 @@
+// database_test.cpp: recording won boards once each, whatever the database holds, and reading the count and records.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/board.h"
+#include "store/database.h"
+#include "store/game_files.h"
+#include "store/db_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+using dbtest::count_bytes;
+using dbtest::db_bytes;
+using dbtest::deal_record;
+using dbtest::record_bytes;
+using qvtest::read_file;
+using qvtest::write_file;
+
+struct Database : ::testing::Test {
+    qvtest::TempDir dir;
+    qv::BoardRecord won = deal_record(11), other = deal_record(12);
+
+    void SetUp() override { write_file(qv::CURRENT_GAME_FILE, record_bytes(won)); }
+    static std::string db() { return read_file(qv::DATABASE_FILE); }
+    static bool exists(const char* p) { return qvtest::fs::exists(p); }
+};
+
+TEST_F(Database, FirstWinCreatesTheDatabase)
+{
+    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ADDED);
+    EXPECT_EQ(db().size(), 1202u);
+    EXPECT_EQ(db(), db_bytes({won}));
+    EXPECT_EQ(qv::read_db_count(), 1);
+    EXPECT_FALSE(exists("quorvane.db.new"));
+}
+
+TEST_F(Database, EachBoardIsStoredOnce)
+{
+    write_file(qv::DATABASE_FILE, db_bytes({other}));
+    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ADDED);
+    EXPECT_EQ(db(), db_bytes({other, won}));
+    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ALREADY_STORED);
+    EXPECT_EQ(db(), db_bytes({other, won}));
+    write_file(qv::CURRENT_GAME_FILE, record_bytes(other));
+    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ALREADY_STORED);
+    EXPECT_EQ(db(), db_bytes({other, won}));
+    EXPECT_EQ(qv::read_db_count(), 2);
+}
+
+// What a win does to each kind of database file, and to each kind of current-game file.
+TEST_F(Database, RecordingOverOddFiles)
+{
+    const std::string other_db = db_bytes({other});
+    const std::string stored = db_bytes({other, won});
+    std::string not_dealt = record_bytes(won);
+    const int top = 2 * qv::cell_index(6, 3, 4);
+    not_dealt[top] = not_dealt[top + 1] = static_cast<char>(0xFF);   // the top tile taken off
+    struct Case {
+        const char* what;
+        std::string current;    // the current-game file; "-" for none
+        std::string before;     // the database; "-" for none
+        qv::RecordStatus status;
+        std::string after;      // "=" for unchanged, "-" for none
+    };
+    const std::string dealt = record_bytes(won);
+    const Case cases[] = {
+        {"no database", dealt, "-", qv::RECORD_ADDED, db_bytes({won})},
+        {"an empty database file", dealt, "", qv::RECORD_ADDED, db_bytes({won})},
+        {"a database of one byte", dealt, "\x05", qv::RECORD_ADDED, db_bytes({won})},
+        {"a count of 0", dealt, count_bytes(0), qv::RECORD_ADDED, db_bytes({won})},
+        {"the same board beyond the count, its count never written", dealt, other_db + dealt, qv::RECORD_ADDED,
+         stored},
+        {"half a record beyond the count", dealt, other_db + dealt.substr(0, 600), qv::RECORD_ADDED, stored},
+        {"fewer records than counted", dealt, count_bytes(2) + record_bytes(other), qv::RECORD_FAILED, "="},
+        {"a negative count", dealt, count_bytes(-3) + record_bytes(other), qv::RECORD_FAILED, "="},
+        {"no current-game file", "-", other_db, qv::RECORD_FAILED, "="},
+        {"no current-game file, no database", "-", "-", qv::RECORD_FAILED, "-"},
+        {"a short current-game file", dealt.substr(0, 1199), other_db, qv::RECORD_FAILED, "="},
+        {"a current-game file that is no deal", not_dealt, other_db, qv::RECORD_FAILED, "="},
+    };
+    for (const Case& c : cases) {
+        std::remove(qv::DATABASE_FILE);
+        std::remove(qv::CURRENT_GAME_FILE);
+        if (c.current != "-") write_file(qv::CURRENT_GAME_FILE, c.current);
+        if (c.before != "-") write_file(qv::DATABASE_FILE, c.before);
+        EXPECT_EQ(qv::record_won_board(), c.status) << c.what;
+        if (c.after == "-")
+            EXPECT_FALSE(exists(qv::DATABASE_FILE)) << c.what;
+        else
+            EXPECT_TRUE(db() == (c.after == "=" ? c.before : c.after)) << c.what;
+    }
+}
+
+// A full database takes no new board but still knows the ones it holds.
+TEST_F(Database, FullDatabase)
+{
+    write_file(qv::DATABASE_FILE, count_bytes(qv::DB_MAX_BOARDS) + record_bytes(other));
+    ASSERT_EQ(::truncate(qv::DATABASE_FILE, qv::db_record_offset(qv::DB_MAX_BOARDS)), 0);
+    const std::string before = db();
+    EXPECT_EQ(qv::record_won_board(), qv::RECORD_FAILED);
+    EXPECT_TRUE(db() == before);
+    write_file(qv::CURRENT_GAME_FILE, record_bytes(other));
+    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ALREADY_STORED);
+    EXPECT_TRUE(db() == before);
+}
+
+TEST_F(Database, ReadingRecords)
+{
+    std::vector<qv::BoardRecord> records;
+    for (uint16_t seed = 100; seed < 161; ++seed) records.push_back(deal_record(seed));
+    write_file(qv::DATABASE_FILE, db_bytes(records));
+    EXPECT_EQ(qv::read_db_count(), 61);
+    EXPECT_EQ(qv::db_record_offset(60), 72002);
+    qv::BoardRecord got{};
+    ASSERT_EQ(qv::read_db_record(60, got), qv::DB_OK);
+    EXPECT_TRUE(got == records[60]);
+    ASSERT_EQ(qv::read_db_record(0, got), qv::DB_OK);
+    EXPECT_TRUE(got == records[0]);
+    EXPECT_EQ(qv::read_db_record(61, got), qv::DB_READ_ERROR);
+    EXPECT_EQ(qv::read_db_record(-1, got), qv::DB_READ_ERROR);
+
+    std::string bad = db_bytes(records);
+    bad[2 + 1200 * 5 + 40] = 45;   // a code no tile has
+    write_file(qv::DATABASE_FILE, bad);
+    EXPECT_EQ(qv::read_db_record(5, got), qv::DB_READ_ERROR);
+    EXPECT_EQ(qv::read_db_record(6, got), qv::DB_OK);
+    write_file(qv::DATABASE_FILE, bad.substr(0, 2 + 1200 * 60 + 1199));
+    EXPECT_EQ(qv::read_db_record(60, got), qv::DB_READ_ERROR);
+    EXPECT_EQ(qv::read_db_count(), 61);
+
+    write_file(qv::DATABASE_FILE, "\x01");
+    EXPECT_EQ(qv::read_db_count(), 0);
+    std::remove(qv::DATABASE_FILE);
+    EXPECT_EQ(qv::read_db_count(), 0);
+    EXPECT_EQ(qv::read_db_record(0, got), qv::DB_CANNOT_OPEN);
+}
+
+}  // namespace
