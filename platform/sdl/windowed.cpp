@@ -18,11 +18,8 @@ namespace platform::detail {
 
 namespace {
 
-
-
 constexpr int ASPECT_W = 4, ASPECT_H = 3;   // 320 x 200 filled a 4:3 monitor
 constexpr int IDLE_WAIT_MS = 50;            // an idle question sleeps this long on window events
-constexpr int KEY_WAIT_MS = 250;
 // After a button change, input waits this many questions: a full turn of the game's
 // input loop, so a quick click is seen down before it is seen up.
 constexpr int BUTTON_HOLD_QUESTIONS = 4;
@@ -303,6 +300,8 @@ Question asked_back(int j) { return asked[static_cast<size_t>((asked_total - 1 -
 
 int quiet_run = 0;   // questions in a row that met nothing: no window event, nothing new on screen
 long long unslept_ms = 0;   // idle sleep of the quiet run not yet counted as rounds of its loop
+int calm_run = 0;           // quiet questions in a row with no delay or clock reading between them
+bool timed = false;         // the game delayed or read the clock since its last question
 
 // The length of the loop an idle game turns in: the latest questions, all quiet and none of them a
 // key read (a read takes something in), have gone round it three times. 0 when there is none.
@@ -320,15 +319,23 @@ int idle_loop_length()
     return 0;
 }
 
-// One wait on window events, then whatever else is pending; true when it stopped at a button.
-// An idle game sleeping here would have gone round its loop all the while: with loop > 0 the replay's
-// clock counts those rounds, whole ones, so that it keeps near real time and every later event still
-// meets the game at the same point of its loop, live and replayed.
+// How long a wait at rest may sleep: for ever (-1), unless the bell still has to be seen to.
+int rest_timeout()
+{
+    const int bell_ms = sdl::bell_pending_ms();
+    return bell_ms > 0 ? bell_ms : -1;
+}
+
+// One wait on window events (ms < 0: until one comes), then whatever else is pending; true when it
+// stopped at a button. An idle game sleeping here would have gone round its loop all the while: with
+// loop > 0 the replay's clock counts those rounds, whole ones, so that it keeps near real time and
+// every later event still meets the game at the same point of its loop, live and replayed.
 bool wait_events(int ms, bool idle = false, int loop = 0)
 {
     SDL_Event e;
     const auto start = Clock::now();
     const bool got = SDL_WaitEventTimeout(&e, ms) != 0;
+    sdl::bell_tidy();
     if (idle) {
         // Sleeps before the loop was known are counted as soon as it is.
         unslept_ms += ms_since(start);
@@ -363,10 +370,13 @@ bool answer_question()
     }
     show_cursor();
     if (present() || any) return false;
-    // The game asks in a tight loop; with nothing new, let the process sleep a moment.
+    // The game asks in a tight loop. With nothing new, the process sleeps: for good once the loop is
+    // known to go round untimed (only a window event can change what it finds), else a moment.
     {
         MoveWatch watch;
-        wait_events(IDLE_WAIT_MS, true, idle_loop_length());
+        const int loop = idle_loop_length();
+        const bool at_rest = loop > 0 && !timed && calm_run + 1 >= 3 * loop;
+        wait_events(at_rest ? rest_timeout() : IDLE_WAIT_MS, true, loop);
     }
     show_cursor();
     present();   // the game drew nothing meanwhile; this repaints what the window events asked for
@@ -378,6 +388,8 @@ void input_question(Question q)
     note_question(q);
     const bool quiet = window && answer_question();
     quiet_run = quiet ? quiet_run + 1 : 0;
+    calm_run = quiet && !timed ? calm_run + 1 : 0;
+    timed = false;
     if (!quiet) unslept_ms = 0;   // the game moved on: that sleep is no round of any loop
     sdl::record_time(1);   // a replay's question sees what is due at its time, then time moves on
 }
@@ -396,7 +408,8 @@ void wait_for_key()
     button_hold = 0;   // a key read does not look at the buttons
     auto start = Clock::now();
     SDL_Event e;
-    bool got = SDL_WaitEventTimeout(&e, KEY_WAIT_MS);
+    bool got = SDL_WaitEventTimeout(&e, rest_timeout());
+    sdl::bell_tidy();
     sdl::record_time(static_cast<unsigned>(ms_since(start)));
     MoveWatch watch;
     if (!got) return;
@@ -409,6 +422,7 @@ void wait_for_key()
 void delay(unsigned ms)
 {
     if (ms == 0) return;
+    timed = true;
     sdl::record_time(ms);
     present();
     if (window) show_cursor();
@@ -431,6 +445,7 @@ void delay(unsigned ms)
 
 int64_t clock_seconds()
 {
+    timed = true;
     int64_t now = static_cast<int64_t>(std::time(nullptr));
     sdl::record_clock(now);
     return now;
