@@ -1,0 +1,150 @@
+// game_run.h: runs the real program under faults (another user, a file-size limit, a preloaded
+// write layer) and compares the game directory before and after.
+#pragma once
+
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace qvrel {
+
+namespace fs = std::filesystem;
+using qvtest::read_file;
+using qvtest::write_file;
+
+struct Faults {
+    bool as_nobody = false;        // drop to the unprivileged user first (the game dir is opened to it)
+    long file_size_limit = -1;     // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so writes fail short
+    std::vector<std::string> env;  // NAME=VALUE added to the game's environment
+};
+
+struct Run {
+    int status = -1;   // exit status; -1 when ended by a signal
+    int signal = 0;
+    std::string out, err;
+    bool bell() const { return out.find('\a') != std::string::npos; }
+};
+
+// The user id that root drops to, or -1 when there is none to drop to.
+inline bool nobody_ids(uid_t& uid, gid_t& gid)
+{
+    const passwd* pw = getpwnam("nobody");
+    if (!pw) return false;
+    uid = pw->pw_uid, gid = pw->pw_gid;
+    return true;
+}
+
+// True when a permission test can take the read right away from the game: a player who is not
+// root, or root able to become nobody (root itself reads everything).
+inline bool can_deny_reading(std::string& why)
+{
+    if (geteuid() != 0) return true;
+    uid_t uid;
+    gid_t gid;
+    if (!nobody_ids(uid, gid)) {
+        why = "running as root and no user 'nobody' to drop to";
+        return false;
+    }
+    // The program itself must be reachable for that user (a checkout under a private folder is not).
+    const std::string game = (qvtest::game_dir() / "quorvane").string();
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(1);
+        _exit(access(game.c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int ws = 0;
+    waitpid(child, &ws, 0);
+    if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0) {
+        why = "running as root, and user 'nobody' cannot reach " + game;
+        return false;
+    }
+    return true;
+}
+
+// Runs the game in the working directory with the script's text as QUORVANE_SCRIPT.
+inline Run run_game(const std::string& script, const Faults& faults = {}, const std::string& args = "")
+{
+    write_file("run.script", script);
+    const std::string game = (qvtest::game_dir() / "quorvane").string();
+    if (faults.as_nobody) {
+        // The unprivileged game must still be able to create its files here and reach the program.
+        chmod(".", 0777);
+        chmod("run.script", 0644);
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        freopen("run.out", "w", stdout);
+        freopen("run.err", "w", stderr);
+        freopen("/dev/null", "r", stdin);
+        for (const auto& e : faults.env) putenv(const_cast<char*>(e.c_str()));
+        setenv("QUORVANE_SCRIPT", "run.script", 1);
+        if (faults.file_size_limit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{static_cast<rlim_t>(faults.file_size_limit), static_cast<rlim_t>(faults.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(120);
+        }
+        if (faults.as_nobody && geteuid() == 0) {
+            uid_t uid;
+            gid_t gid;
+            if (!nobody_ids(uid, gid) || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(121);
+        }
+        std::vector<char*> argv{const_cast<char*>(game.c_str())};
+        if (!args.empty()) argv.push_back(const_cast<char*>(args.c_str()));
+        argv.push_back(nullptr);
+        execv(game.c_str(), argv.data());
+        _exit(122);
+    }
+    int ws = 0;
+    waitpid(child, &ws, 0);
+    Run r;
+    if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+    if (WIFSIGNALED(ws)) r.signal = WTERMSIG(ws);
+    r.out = read_file("run.out");
+    r.err = read_file("run.err");
+    fs::remove("run.out"), fs::remove("run.err"), fs::remove("run.script");
+    return r;
+}
+
+// The directory as a map from name to contents ("<dir>" for a directory, its entries listed).
+using Snapshot = std::map<std::string, std::string>;
+
+inline Snapshot snapshot(const fs::path& dir = fs::current_path())
+{
+    Snapshot s;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+        std::string name = fs::relative(e.path(), dir).string();
+        s[name] = e.is_directory() ? std::string("<dir>") : read_file(e.path());
+    }
+    return s;
+}
+
+// The names whose contents differ between two snapshots, leaving out the ones given.
+inline std::vector<std::string> changed(const Snapshot& before, const Snapshot& after,
+                                        const std::vector<std::string>& except = {})
+{
+    std::vector<std::string> names;
+    auto skip = [&](const std::string& n) {
+        for (const auto& e : except)
+            if (n == e) return true;
+        return false;
+    };
+    for (const auto& [n, bytes] : before)
+        if (!skip(n) && (!after.count(n) || after.at(n) != bytes)) names.push_back(n);
+    for (const auto& [n, bytes] : after)
+        if (!skip(n) && !before.count(n)) names.push_back(n + " (new)");
+    return names;
+}
+
+}  // namespace qvrel
