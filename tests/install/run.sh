@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# run.sh: the installed game: its layout, the launcher and the player's directory, a new install
+# beside a player's files, and the Debian package started from an extracted root.
+#   run.sh layout|launcher|rebuild|deb BUILD_DIR GAME_DIR
+set -u
+case=$1 build=$2 game_dir=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+need() {  # COMMAND PACKAGE: build.sh test installs every tool these tests use
+    command -v "$1" >/dev/null || fail "$1 is missing: ./build.sh test installs the package $2"
+}
+
+# Nothing of the caller's may decide where the player's files go.
+unset QUORVANE_SCRIPT QUORVANE_RECORD XDG_DATA_HOME DISPLAY WAYLAND_DISPLAY
+export HOME=$tmp/home
+player_dir=$HOME/.local/share/quorvane
+
+app=org.quorvane.Quorvane
+resources=(fnt07x07.dat sym20x23.dat sym10x10.dat sym30x15.dat sym30x10.dat sym16x16.dat sym50x50.dat)
+icon_sizes=(16 24 32 48 64 128 256)
+
+install_to() {  # PREFIX
+    cmake --install "$build" --prefix "$1" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install failed"; }
+}
+
+# A short scripted game in the directory DIR: the start screen as the picture NAME, then the
+# script runs out (status 3). The script is named relative to DIR, as a player would name it.
+play() {  # DIR LAUNCHER NAME [env assignments...]
+    local dir=$1 launcher=$2 name=$3
+    shift 3
+    mkdir -p "$dir"
+    printf 'clock 1000\nwait 100\npng %s\n' "$name" >"$dir/play.txt"
+    (cd "$dir" && env "$@" QUORVANE_SCRIPT=play.txt "$launcher" >"$tmp/out" 2>"$tmp/err")
+    status=$?
+    [ $status -eq 3 ] || { cat "$tmp/err"; fail "the scripted game through $launcher ended with $status, not 3"; }
+}
+
+same_resources() {  # DIR SHARE
+    for r in "${resources[@]}"; do cmp -s "$1/$r" "$2/$r" || return 1; done
+}
+
+if [ "$case" = layout ]; then
+    need file file
+    need desktop-file-validate desktop-file-utils
+    need appstreamcli appstream
+    need groff groff-base
+    p=$tmp/prefix
+    install_to "$p"
+
+    # Exactly these files, and nothing else of the build (tests, tools, benchmarks).
+    {
+        echo bin/quorvane
+        echo libexec/quorvane/quorvane
+        echo share/applications/$app.desktop
+        echo share/metainfo/$app.metainfo.xml
+        echo share/man/man6/quorvane.6.gz
+        for r in "${resources[@]}"; do echo "share/quorvane/$r"; done
+        for s in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${s}x$s/apps/$app.png"; done
+    } | sort >"$tmp/expected"
+    (cd "$p" && find . ! -type d | sed 's|^\./||' | grep -vx 'share/doc/quorvane/copyright' | sort) >"$tmp/actual"
+    diff "$tmp/expected" "$tmp/actual" || fail "the installed files are not the game's"
+    [ -x "$p/bin/quorvane" ] && [ -x "$p/libexec/quorvane/quorvane" ] || fail "the launcher or the program is not executable"
+    same_resources "$game_dir" "$p/share/quorvane" || fail "the installed resources are not the built ones"
+
+    for s in "${icon_sizes[@]}"; do
+        png=$p/share/icons/hicolor/${s}x$s/apps/$app.png
+        file -b "$png" | grep -q "^PNG image data, $s x $s," || fail "icon $s: $(file -b "$png")"
+    done
+    desktop=$p/share/applications/$app.desktop
+    desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
+    grep -qx 'Exec=quorvane' "$desktop" || fail "the desktop entry does not start the launcher"
+    grep -qx "Icon=$app" "$desktop" || fail "the desktop entry names another icon"
+    metainfo=$p/share/metainfo/$app.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" >"$tmp/appstream" 2>&1 || { cat "$tmp/appstream"; fail "appstreamcli does not accept the metadata"; }
+    grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" || fail "the metadata launches another desktop entry"
+
+    # The manual page: clean roff, and every option letter of the usage text explained.
+    man=$tmp/quorvane.6
+    gzip -dc "$p/share/man/man6/quorvane.6.gz" >"$man" || fail "the manual page is not gzip"
+    warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$man" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+    "$p/bin/quorvane" -? >"$tmp/usage" 2>&1
+    status=$?
+    [ $status -eq 0 ] || fail "the usage text ended with $status"
+    letters=$(sed -n 's/^Usage: quorvane \[-\([A-Za-z]*\)\]$/\1/p' "$tmp/usage")
+    [ -n "$letters" ] || fail "no usage line through the launcher: $(head -n1 "$tmp/usage")"
+    for l in $(echo "$letters?" | grep -o .); do
+        grep -qxF ".B \\-$l" "$man" || fail "the manual page does not explain -$l"
+    done
+    for v in QUORVANE_SCRIPT QUORVANE_RECORD XDG_DATA_HOME HOME quorvane.db quorvane.sav; do
+        grep -q "$v" "$man" || fail "the manual page does not mention $v"
+    done
+    echo "layout: launcher, program, resources, desktop entry, metadata, icons and manual page"
+    exit 0
+fi
+
+if [ "$case" = launcher ]; then
+    p=$tmp/prefix
+    install_to "$p"
+    q=$p/bin/quorvane
+
+    # Two starts from two directories meet in the one per-user directory.
+    play "$tmp/a" "$q" a.png
+    play "$tmp/b" "$q" b.png
+    [ -s "$player_dir/a.png" ] && [ -s "$player_dir/b.png" ] || fail "the two starts did not share $player_dir"
+    cmp -s "$player_dir/a.png" "$player_dir/b.png" || fail "the same script showed two screens"
+    [ ! -e "$tmp/a/a.png" ] && [ ! -e "$tmp/b/b.png" ] || fail "a game ran in the directory it was started from"
+    same_resources "$player_dir" "$p/share/quorvane" || fail "the per-user directory lacks the current resources"
+
+    # XDG_DATA_HOME moves it when absolute; a relative one is ignored.
+    play "$tmp/a" "$q" c.png XDG_DATA_HOME="$tmp/xdg"
+    [ -s "$tmp/xdg/quorvane/c.png" ] || fail "XDG_DATA_HOME was not followed"
+    play "$tmp/a" "$q" d.png XDG_DATA_HOME=relative
+    [ -s "$player_dir/d.png" ] && [ ! -e "$tmp/a/relative" ] || fail "a relative XDG_DATA_HOME was taken"
+
+    # Through a link, as from a games directory on the PATH; the program's status comes back.
+    mkdir "$tmp/links" && ln -s "$q" "$tmp/links/quorvane"
+    play "$tmp/b" "$tmp/links/quorvane" e.png
+    [ -s "$player_dir/e.png" ] || fail "started through a link, the game did not find its install"
+    (cd "$tmp/a" && QUORVANE_SCRIPT=no-such-script "$q" >/dev/null 2>&1)
+    status=$?
+    [ $status -eq 4 ] || fail "an unreadable script ended the launcher with $status, not 4"
+
+    # With no home at all it says so and starts nothing.
+    (cd "$tmp/a" && env -u HOME QUORVANE_SCRIPT=play.txt "$q" >"$tmp/out" 2>"$tmp/err")
+    status=$?
+    [ $status -eq 1 ] && grep -q 'HOME' "$tmp/err" || fail "without HOME: status $status, '$(cat "$tmp/err")'"
+    echo "launcher: one per-user directory from anywhere, the status of the program, XDG_DATA_HOME"
+    exit 0
+fi
+
+if [ "$case" = rebuild ]; then
+    # As ./build.sh play does it: the build installs into a staging prefix inside the build tree
+    # and plays through its launcher. Deleting that tree and building again must leave the
+    # player's files alone, and bring new resources to the per-user directory.
+    stage=$tmp/build-play/stage
+    install_to "$stage"
+    play "$tmp/a" "$stage/bin/quorvane" first.png
+    head -c 2402 /dev/urandom >"$player_dir/quorvane.db"
+    head -c 3554 /dev/urandom >"$player_dir/quorvane.sav"
+    mkdir "$tmp/kept" && cp "$player_dir/quorvane.db" "$player_dir/quorvane.sav" "$tmp/kept/"
+    printf 'an older picture file' >"$player_dir/sym20x23.dat"
+
+    rm -rf "$tmp/build-play"
+    install_to "$stage"
+    play "$tmp/a" "$stage/bin/quorvane" second.png
+    cmp -s "$player_dir/first.png" "$player_dir/second.png" || fail "the new install shows another start screen"
+    same_resources "$player_dir" "$stage/share/quorvane" || fail "the older resource file was not replaced"
+    for f in quorvane.db quorvane.sav; do
+        cmp "$tmp/kept/$f" "$player_dir/$f" || fail "$f changed"
+    done
+    echo "rebuild: the player's database and save byte for byte as they were, the resources current"
+    exit 0
+fi
+
+if [ "$case" = deb ]; then
+    need cpack cmake
+    need dpkg-deb dpkg
+    need dpkg-shlibdeps dpkg-dev
+    need file file
+    (cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) ||
+        { cat "$tmp/cpack.log"; fail "cpack -G DEB failed"; }
+    debs=("$tmp"/pkg/quorvane_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -s "${debs[0]}" ] || fail "cpack made no single package: ${debs[*]}"
+    deb=${debs[0]}
+
+    [ "$(dpkg-deb -f "$deb" Package)" = quorvane ] || fail "the package is not called quorvane"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for lib in libsdl2-2.0-0 libpng16-16 libc6; do
+        grep -q "\b$lib\b" <<<"$depends" || fail "the package does not depend on $lib: $depends"
+    done
+    dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./usr/' -e '^\./$' && fail "the package installs outside /usr"
+
+    dpkg -x "$deb" "$tmp/root" || fail "dpkg -x failed"
+    file -b "$tmp/root/usr/libexec/quorvane/quorvane" | grep -q ', stripped' || fail "the packaged program is not stripped"
+    play "$tmp/a" "$tmp/root/usr/bin/quorvane" packaged.png
+
+    # The packaged game shows what the built one shows.
+    mkdir "$tmp/direct" && cp "$game_dir"/*.dat "$tmp/direct/"
+    printf 'clock 1000\nwait 100\npng built.png\n' >"$tmp/direct/play.txt"
+    (cd "$tmp/direct" && QUORVANE_SCRIPT=play.txt "$game_dir/quorvane" >/dev/null 2>&1)
+    cmp -s "$tmp/direct/built.png" "$player_dir/packaged.png" || fail "the packaged game shows another start screen"
+    echo "deb: $(basename "$deb") depends on $depends; extracted, it plays as built"
+    exit 0
+fi
+
+fail "unknown case $case"
