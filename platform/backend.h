@@ -17,12 +17,13 @@ struct Backend {
     void (*delay)(unsigned ms);
     int64_t (*clock)();
     void (*bell)();
+    void (*files_changed)() = nullptr;   // only where files need copying to lasting storage
 };
 
 void use_backend(const Backend& backend);
 
 // Backend starters; each returns false when it cannot run.
-void start_windowed();
+void start_windowed();                          // the desktop window, or the page's canvas in a browser
 void start_scripted(const char* script_path);   // exits with status 4 on a bad script
 
 // ---- Keyboard buffer ----------------------------------------------------------

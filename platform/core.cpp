@@ -146,6 +146,11 @@ void bell()
     if (backend.bell) backend.bell();
 }
 
+void files_changed()
+{
+    if (backend.files_changed) backend.files_changed();
+}
+
 namespace detail {
 
 void use_backend(const Backend& b) { backend = b; }

@@ -49,4 +49,9 @@ void delay_ms(unsigned ms);   // 0 ms only calibrates
 int64_t calendar_time();      // seconds since 1 January 1970
 void bell();                  // the audible tone; writing character 7 is the caller's business
 
+// ---- Files ----------------------------------------------------------------------
+// A game file has just been written durably. Where files live in memory until they are
+// copied to lasting storage (the browser), this copies them before it returns.
+void files_changed();
+
 }  // namespace platform

@@ -1,0 +1,205 @@
+// web.cpp: the browser backend: the picture in the page's canvas, its keys and pointer, waits that yield to the browser.
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+// The page's side, in web/quorvane_lib.js. The waits sleep through Asyncify.
+extern "C" {
+int qv_web_open();
+void qv_web_present(const uint32_t* rgba);
+void qv_web_pointer_shown(int shown);
+int qv_web_next_event(int32_t* event);   // kind, a, b; 0 when nothing is queued
+void qv_web_wait(int ms, int wake_on_event);   // ms < 0: no time limit
+void qv_web_idle(int idle);              // for the page and its tests: the game waits for the player
+double qv_web_clock();
+void qv_web_bell();
+void qv_web_sync_files();
+}
+
+namespace platform::detail {
+
+namespace {
+
+enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4 };
+
+// After a button change, input waits this many questions: a full turn of the game's
+// input loop, so a quick click is seen down before it is seen up.
+constexpr int BUTTON_HOLD_QUESTIONS = 4;
+// An idle wait ends with the next event; this only bounds a wait that took a busy loop for an idle one.
+constexpr int IDLE_WAIT_LIMIT_MS = 1000;
+
+bool open = false;
+std::array<uint32_t, 256> colours{};
+uint32_t rgba[FRAME_BYTES];
+int pointer_shown = -1;
+int button_hold = 0;
+
+// ---- Picture --------------------------------------------------------------------
+
+// True when the frame buffer had changed.
+bool present()
+{
+    if (!open || !take_frame_change()) return false;
+    for (int i = 0; i < FRAME_BYTES; ++i) rgba[i] = colours[frame_buffer[i]];
+    qv_web_present(rgba);
+    return true;
+}
+
+void show_pointer()
+{
+    int shown = open && mouse_cursor_shown() ? 1 : 0;
+    if (shown == pointer_shown) return;
+    qv_web_pointer_shown(shown);
+    pointer_shown = shown;
+}
+
+// What the game drew reaches the screen when the browser next paints, while the game sleeps.
+bool show()
+{
+    const bool changed = present();
+    show_pointer();
+    return changed;
+}
+
+bool open_picture()
+{
+    if (!qv_web_open()) return false;
+    for (int i = 0; i < 256; ++i) {
+        const auto& c = default_palette[i];   // canvas bytes are R, G, B, A
+        colours[i] = 0xFF000000u | uint32_t{palette_8bit(c[2])} << 16 | uint32_t{palette_8bit(c[1])} << 8 |
+                     palette_8bit(c[0]);
+    }
+    open = true;
+    pointer_shown = -1;
+    return true;
+}
+
+void close_picture() { open = false; }
+
+// ---- Input ----------------------------------------------------------------------
+
+// Takes the queued events up to and with the first button change; true when any came.
+bool pump()
+{
+    bool any = false;
+    int32_t e[3];
+    while (qv_web_next_event(e)) {
+        any = true;
+        switch (e[0]) {
+        case EV_KEY: push_key(e[1]); break;
+        case EV_MOVE: pointer_moved(e[1], e[2]); break;
+        case EV_DOWN:
+        case EV_UP: {
+            uint16_t bits = mouse_button_bits(), mask = static_cast<uint16_t>(1u << e[1]);
+            set_buttons(e[0] == EV_DOWN ? bits | mask : bits & ~mask);
+            button_hold = BUTTON_HOLD_QUESTIONS;
+            return true;   // the game must see each press before its release
+        }
+        default: break;
+        }
+    }
+    return any;
+}
+
+// The kinds of the latest questions, the newest last, to see the loop an idle game turns in.
+constexpr int HISTORY = 24;
+std::array<Question, HISTORY> asked{};
+int asked_total = 0;
+int quiet_run = 0;   // questions in a row that met nothing: no event, nothing new on screen, no delay
+
+Question asked_back(int j) { return asked[static_cast<size_t>((asked_total - 1 - j) % HISTORY)]; }
+
+// An idle game goes round one loop of questions: the latest quiet ones, none of them a key read,
+// repeat the same kinds three times over. A question asked once on the way elsewhere never sleeps.
+bool idle_loop()
+{
+    int known = quiet_run < asked_total ? quiet_run : asked_total;
+    if (known > HISTORY) known = HISTORY;
+    for (int len = 1; len * 3 <= known; ++len) {
+        bool repeats = true;
+        for (int j = 0; j < 2 * len && repeats; ++j) repeats = asked_back(j) == asked_back(j + len);
+        for (int j = 0; j < 3 * len && repeats; ++j) repeats = asked_back(j) != Question::key_read;
+        if (repeats) return true;
+    }
+    return false;
+}
+
+void wait_for_event(int limit_ms)
+{
+    qv_web_idle(1);
+    qv_web_wait(limit_ms, 1);
+    qv_web_idle(0);
+}
+
+void input_question(Question q)
+{
+    asked[static_cast<size_t>(asked_total++ % HISTORY)] = q;
+    if (!open) return;
+    if (button_hold > 0) {
+        --button_hold;
+        show();
+        quiet_run = 0;
+        return;
+    }
+    const bool any = pump();
+    if (show() || any) {
+        quiet_run = 0;
+        return;
+    }
+    ++quiet_run;
+    if (!idle_loop()) return;
+    wait_for_event(IDLE_WAIT_LIMIT_MS);
+    if (pump()) quiet_run = 0;
+    show();
+}
+
+void wait_for_key()
+{
+    if (!open) {
+        // No picture: nothing can type into a page that shows nothing.
+        window_closed();
+    }
+    show();
+    button_hold = 0;   // a key read does not look at the buttons
+    quiet_run = 0;
+    if (!pump()) {
+        wait_for_event(-1);
+        pump();
+    }
+    show();
+}
+
+void delay(unsigned ms)
+{
+    if (ms == 0) return;
+    quiet_run = 0;
+    show();
+    qv_web_wait(static_cast<int>(ms), 0);   // events wait in the page's queue meanwhile
+}
+
+int64_t clock_seconds() { return static_cast<int64_t>(qv_web_clock()); }
+
+void bell() { qv_web_bell(); }
+
+// The durable write is durable only once the browser has the files.
+void files_changed() { qv_web_sync_files(); }
+
+}  // namespace
+
+// The page's canvas is this build's window.
+void start_windowed()
+{
+    use_backend(Backend{open_picture, close_picture, input_question, wait_for_key, delay, clock_seconds, bell,
+                        files_changed});
+}
+
+void start_scripted(const char*)
+{
+    std::fputs("scripted runs need the desktop program\n", stderr);
+    std::exit(4);
+}
+
+}  // namespace platform::detail
