@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 namespace qv {
 
 int flush_to_disk(std::FILE* f)
@@ -16,6 +18,7 @@ int flush_to_disk(std::FILE* f)
 
 int sync_directory_of(const char* path)
 {
+    platform::files_changed();   // where files live in memory (a browser), they reach lasting storage here
     std::string dir(path);
     std::size_t slash = dir.rfind('/');
     dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash == 0 ? 1 : slash);
