@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# build.sh: installs what is missing, builds, then plays (default) or runs the tests.
+# build.sh: installs what is missing, then builds and plays, or builds and runs every test.
 #   ./build.sh play [game options]   ./build.sh test
 set -euo pipefail
 cd "$(dirname "$0")"
 
 what=${1:-play}
 [ $# -gt 0 ] && shift
+case "$what" in
+  play | test) ;;
+  *) echo "usage: $0 [play [game options] | test]" >&2; exit 2 ;;
+esac
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
-[ "$what" = test ] && packages+=(libx11-dev xvfb xdotool x11-utils evilwm xfonts-base)
+# Playing needs the compiler, CMake and the two libraries of the window.
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
+if [ "$what" = test ]; then
+  # The test and benchmark libraries; an X server, a small window manager with the font it starts
+  # with, and the tools that drive and read them; the tools that check the install and the package.
+  packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils evilwm xfonts-base
+             dpkg-dev file appstream desktop-file-utils groff-base gzip)
+  # The fuzzers are built with clang and its libFuzzer runtime.
+  [ -x fuzz/ci_fuzz.sh ] && packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,11 +34,37 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j
+if [ "$what" = play ]; then
+  # Only the game, in a build tree of its own, installed into a staging prefix inside it and
+  # started through the installed launcher: the player's files live in the per-user directory,
+  # so deleting or rebuilding the tree never touches them.
+  cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=OFF >/dev/null
+  cmake --build build-play
+  cmake --install build-play --prefix "$PWD/build-play/stage" >/dev/null
+  case ${XDG_DATA_HOME:-} in
+    /*) where=$XDG_DATA_HOME/quorvane ;;
+    *) where=${HOME:-}/.local/share/quorvane ;;
+  esac
+  echo "Your saved game and won boards are kept in $where"
+  exec build-play/stage/bin/quorvane "$@"
+fi
 
-case "$what" in
-  play) cd build/game && exec ./quorvane "$@" ;;
-  test) exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
-esac
+# Everything, with any compiler warning an error.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=ON -DQV_BENCH=ON -DQV_WERROR=ON
+cmake --build build
+log=build/ctest.log
+ctest --test-dir build --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
+# A skipped test is no pass: everything a test needs is installed above.
+if grep -q '(Skipped)' "$log"; then
+  echo "FAIL: tests were skipped:"
+  grep '(Skipped)' "$log"
+  exit 1
+fi
+
+# Further runs, each once its script is in place: the suite under ASan and UBSan, brief fuzzing.
+for step in tests/sanitizers.sh fuzz/ci_fuzz.sh; do
+  if [ -x "$step" ]; then
+    echo "== $step"
+    "./$step"
+  fi
+done
