@@ -11,6 +11,7 @@
 #include "session/help.h"
 #include "session/panels.h"
 #include "session/play.h"
+#include "session/saving.h"
 #include "store/game_files.h"
 #include "session/menus.h"
 

@@ -1,13 +1,23 @@
 // game_files.h: the current-game file, the save file and restoring from it.
 #pragma once
 
+#include <cstddef>
+
 namespace qv {
 
 constexpr const char* CURRENT_GAME_FILE = "quorvane.tmp";
 constexpr const char* SAVE_FILE = "quorvane.sav";
+constexpr std::size_t SAVE_FILE_SIZE = 3554;
 
 void write_current_game();   // the live board's record into the current-game file; failures are silent
-void save_game();
-void restore_game();
+
+// Puts the starting board, the live board and the undo list in the save file: 0, or -1 with the
+// save file as it was. Draws nothing.
+int save_game_file();
+
+// Takes the game back from the save file once the whole file has passed its checks: 0 with the
+// live board, the undo list, tiles_left and the current-game file replaced and nothing marked, or
+// -1 with all of them as they were. Draws nothing.
+int restore_game_file();
 
 }  // namespace qv

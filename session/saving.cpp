@@ -1,0 +1,27 @@
+// saving.cpp: the save and restore commands of the play screen.
+#include "session/saving.h"
+
+#include "gfx/board_render.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+#include "store/game_files.h"
+
+namespace qv {
+
+void save_game()
+{
+    if (save_game_file() != 0) beep();
+}
+
+void restore_game()
+{
+    if (restore_game_file() != 0) {
+        beep();
+        return;
+    }
+    clear_screen(1);
+    redraw_board();   // with the win picture when the saved game was won
+    show_tiles_left();
+}
+
+}  // namespace qv
