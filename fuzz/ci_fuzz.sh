@@ -23,8 +23,8 @@ run_one() {
   local name=$1 dir=$work/$1
   mkdir -p "$dir/corpus"
   [ -d "$root/fuzz/corpus/$name" ] && cp "$root/fuzz/corpus/$name"/* "$dir/corpus/" 2>/dev/null
-  (cd "$dir" && "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-     -print_final_stats=1 corpus >log 2>&1)
+  (cd "$dir" && "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$dir/" \
+     -print_final_stats=1 "$dir/corpus" >log 2>&1)
   echo $? >"$dir/status"
 }
 

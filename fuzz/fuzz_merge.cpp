@@ -1,0 +1,82 @@
+// fuzz_merge.cpp: fuzzer input as a pair of database files, the own one and another, merged.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_boards.h"
+#include "model/deal_check.h"
+#include "store/database.h"
+#include "store/merge.h"
+
+namespace {
+
+[[noreturn]] void broken(const char* what)
+{
+    std::fprintf(stderr, "merge promise broken: %s\n", what);
+    std::abort();
+}
+
+struct Db {
+    int count = -1;   // -1: not a readable database of whole records
+    std::vector<std::string> records;
+};
+
+// The records a count promises, as the merge must read them.
+Db parse(const std::string& f)
+{
+    Db db;
+    if (f.size() < 2) return db;
+    const int n = static_cast<int16_t>(static_cast<uint8_t>(f[0]) | static_cast<uint8_t>(f[1]) << 8);
+    if (n < 0 || f.size() < 2 + 1200ul * n) return db;
+    for (int i = 0; i < n; ++i) db.records.push_back(f.substr(2 + 1200ul * i, 1200));
+    db.count = n;
+    return db;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const qvfuzz::InWorkDir here;
+    // The first byte says where the own database ends and the other file begins.
+    const size_t split = size ? 1 + (size - 1) * data[0] / 256 : 0;
+    const std::string own = qvfuzz::database_from(data + (size ? 1 : 0), split ? split - 1 : 0);
+    const std::string other = qvfuzz::database_from(data + split, size - split);
+    const std::string backup = "an older backup";
+    qvfuzz::write_input(qv::DATABASE_FILE, reinterpret_cast<const uint8_t*>(own.data()), own.size());
+    qvfuzz::write_input("other.db", reinterpret_cast<const uint8_t*>(other.data()), other.size());
+    qvfuzz::write_input(qv::DATABASE_BACKUP_FILE, reinterpret_cast<const uint8_t*>(backup.data()), backup.size());
+
+    const qv::MergeOutcome outcome = qv::merge_database_file("other.db", nullptr);
+    const std::string now = qvfuzz::read_all(qv::DATABASE_FILE);
+    const std::string kept = qvfuzz::read_all(qv::DATABASE_BACKUP_FILE);
+
+    // The plain merge: own records, then each other record that is no own record, in order.
+    const Db a = parse(own), b = parse(other);
+    bool readable = a.count >= 0 && b.count >= 0;
+    std::string want;
+    int out = a.count;
+    for (const auto& r : a.records) want += r;
+    for (const auto& r : b.records) {
+        qv::BoardRecord rec;
+        std::copy(r.begin(), r.end(), rec.begin());
+        if (!qv::is_complete_deal(rec)) readable = false;
+        bool held = false;
+        for (const auto& mine : a.records) held |= mine == r;
+        if (!held) want += r, ++out;
+    }
+    if (readable && out <= qv::DB_MAX_BOARDS) {
+        if (outcome != qv::MergeOutcome::merged) broken("a sound pair was not merged");
+        if (now != qvfuzz::le16(out) + want) broken("the merged database is not the plain merge");
+        if (kept != own) broken("the backup is not the old database");
+    } else {
+        if (outcome == qv::MergeOutcome::merged) broken("a bad pair was merged");
+        if (now != own || kept != backup) broken("a refused merge changed the database or its backup");
+    }
+    std::remove(qv::DATABASE_FILE);
+    std::remove(qv::DATABASE_BACKUP_FILE);
+    std::remove(qv::MERGE_SCRATCH_FILE);
+    std::remove("other.db");
+    return 0;
+}
