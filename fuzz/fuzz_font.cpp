@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,7 +44,9 @@ bool runs_cleanly_in_a_child()
         _exit(0);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    // The fuzzer's timeout alarm interrupts the wait; an interrupted wait has no status yet.
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) std::abort();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 1) return false;
     std::fprintf(stderr, "font reader child ended with status %d\n", status);
