@@ -199,9 +199,9 @@ TEST_P(BadResource, GivesTheDocumentedEndAndChangesNoOtherFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllResources, BadResource, ::testing::ValuesIn(all_cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string n = info.param.res.name;
-                             return n.substr(0, n.find('.')) + "_" + info.param.damage->name;
+                         [](const ::testing::TestParamInfo<Case>& test) {   // "info" is the macro's own
+                             std::string n = test.param.res.name;
+                             return n.substr(0, n.find('.')) + "_" + test.param.damage->name;
                          });
 
 }  // namespace
