@@ -18,6 +18,7 @@ struct Backend {
     int64_t (*clock)();
     void (*bell)();
     void (*files_changed)() = nullptr;   // only where files need copying to lasting storage
+    void (*present_frame)() = nullptr;   // show the frame buffer now, between questions; none: nothing
 };
 
 void use_backend(const Backend& backend);

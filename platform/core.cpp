@@ -146,6 +146,11 @@ void bell()
     if (backend.bell) backend.bell();
 }
 
+void present_frame()
+{
+    if (backend.present_frame) backend.present_frame();
+}
+
 void files_changed()
 {
     if (backend.files_changed) backend.files_changed();

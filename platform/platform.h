@@ -49,6 +49,11 @@ void delay_ms(unsigned ms);   // 0 ms only calibrates
 int64_t calendar_time();      // seconds since 1 January 1970
 void bell();                  // the audible tone; writing character 7 is the caller's business
 
+// Long work that asks no input (a merge of big databases) shows its progress with this: the frame
+// buffer reaches the screen as it is now, at most about 30 times a second; calls between are dropped.
+// It takes no input and no time; where there is no window it does nothing.
+void present_frame();
+
 // ---- Files ----------------------------------------------------------------------
 // A game file has just been written durably. Where files live in memory until they are
 // copied to lasting storage (the browser), this copies them before it returns.

@@ -9,6 +9,7 @@
 
 #include "model/board.h"
 #include "model/deal_check.h"
+#include "platform/platform.h"
 #include "store/database.h"
 #include "store/durable.h"
 
@@ -156,6 +157,7 @@ void install_merged_database()
     sync_directory_of(DATABASE_FILE);
     std::rename(MERGE_SCRATCH_FILE, DATABASE_FILE);
     sync_directory_of(DATABASE_FILE);
+    platform::files_changed();
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// merge_dialog.cpp: the merge dialog: the name of the other database, the progress lines, the outcome.
+#include "session/merge_dialog.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "gfx/video.h"
+#include "input/poll.h"
+#include "platform/platform.h"
+#include "res/font.h"
+#include "session/dialogs.h"
+#include "store/merge.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int LINE_SIZE = 40;   // a text row holds 40 cells
+std::array<char, LINE_SIZE> record_line_shown{};
+
+// Redraws only the cells that differ from what the line showed: a long merge counts every record,
+// and most of the time only the last digit changes.
+void draw_record_line(int k, int total)
+{
+    std::array<char, LINE_SIZE> line{};
+    std::snprintf(line.data(), line.size(), "Merging record: %d of %d", k, total);
+    for (size_t i = 0; i < line.size() && (line[i] || record_line_shown[i]); ++i)
+        if (line[i] != record_line_shown[i]) draw_char(5 + static_cast<int>(i), 4, line[i] ? line[i] : ' ');
+    record_line_shown = line;
+}
+
+void show_progress(MergeStep step, int k, int total)
+{
+    switch (step) {
+    case MergeStep::started:
+        record_line_shown.fill('\0');
+        draw_text(2, 1, "Merging ...");
+        break;
+    case MergeStep::copying: draw_text(5, 3, "Copying database"); break;
+    case MergeStep::merging: draw_record_line(k, total); break;
+    case MergeStep::updating: draw_text(5, 5, "Updating database"); break;
+    }
+    platform::present_frame();   // the platform keeps it to about 30 frames a second
+}
+
+const char* message_for(MergeOutcome outcome)
+{
+    switch (outcome) {
+    case MergeOutcome::cannot_open_own: return "Cannot open database";
+    case MergeOutcome::cannot_create_scratch: return "Cannot create merge file";
+    case MergeOutcome::read_error: return "file read error";
+    case MergeOutcome::write_error: return "file write error";
+    case MergeOutcome::full: return "Database full";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int merge_databases()
+{
+    clear_screen(1);
+    clear_click_regions();
+    clear_hover_regions();
+    draw_text(2, 23, "Database to merge:");
+    const char* typed = read_line(21, 23, 12);
+    if (!typed) return -1;
+    const std::string name = typed;
+
+    const MergeOutcome outcome = merge_database_file(name.c_str(), show_progress);
+    if (outcome == MergeOutcome::merged) return 0;
+    if (outcome == MergeOutcome::cannot_open_other) {
+        std::array<char, 40> text{};
+        std::snprintf(text.data(), text.size(), "Cannot open: \"%s\"", name.c_str());
+        show_message(text.data());
+    } else {
+        show_message(message_for(outcome));
+    }
+    return -1;
+}
+
+}  // namespace qv
