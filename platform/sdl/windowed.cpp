@@ -6,6 +6,7 @@
 #include "platform/sdl/recorder.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <array>
 #include <chrono>
@@ -102,10 +103,61 @@ void show_cursor()
     cursor_visible = shown;
 }
 
+// Whether a window manager runs on the window's X display. Full screen is a request to it; with none,
+// SDL believes the request granted and paints a screen-sized picture into the unchanged window.
+// Xlib comes from SDL's own loaded copy, so the program needs no link of its own.
+bool window_manager_running()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    static void* xlib = SDL_LoadObject("libX11.so.6");
+    if (!xlib) return true;
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto intern = reinterpret_cast<InternAtom>(SDL_LoadFunction(xlib, "XInternAtom"));
+    auto get = reinterpret_cast<GetProperty>(SDL_LoadFunction(xlib, "XGetWindowProperty"));
+    auto release = reinterpret_cast<Free>(SDL_LoadFunction(xlib, "XFree"));
+    if (!intern || !get || !release) return true;
+    Display* d = info.info.x11.display;
+    const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = get(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                           &data) == Success && type == XA_WINDOW && items == 1;
+    if (data) release(data);
+    return found;
+}
+
+// Without a window manager the window itself is laid over the whole screen, and given back.
+bool covering = false;
+SDL_Rect windowed_place{};
+
 void toggle_fullscreen()
 {
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (covering) {
+        SDL_SetWindowSize(window, windowed_place.w, windowed_place.h);
+        SDL_SetWindowPosition(window, windowed_place.x, windowed_place.y);
+        covering = false;
+    } else if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (window_manager_running()) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0) return;
+        SDL_GetWindowPosition(window, &windowed_place.x, &windowed_place.y);
+        SDL_GetWindowSize(window, &windowed_place.w, &windowed_place.h);
+        SDL_SetWindowPosition(window, screen.x, screen.y);
+        SDL_SetWindowSize(window, screen.w, screen.h);
+        SDL_RaiseWindow(window);
+        covering = true;
+    }
     redraw = true;
 }
 
@@ -132,12 +184,16 @@ void close_window()
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     texture = nullptr, renderer = nullptr, window = nullptr;
+    covering = false;
 }
 
 bool open_picture()
 {
     // No display to talk to: say so before SDL probes its drivers (and their libraries print to stderr).
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    // Only an X display named: only X is asked, so that a server that does not answer is no adapter
+    // without the other drivers' own complaints (Wayland's about XDG_RUNTIME_DIR) before the game's line.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // Ctrl+C or a kill is no close button
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

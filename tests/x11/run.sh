@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run.sh: the windowed backend on a private X server: picture, keys, pointer, close, recording.
-#   run.sh window|fullscreen|record|nodisplay|game PROBE X11_TOOL [GAME_DIR]
+#   run.sh window|fullscreen|nowm|bell|record|nodisplay|deaddisplay|game PROBE X11_TOOL [GAME_DIR]
 set -u
 case=$1 probe=$2 tool=$3 game_dir=${4:-}
 
@@ -18,6 +18,24 @@ if [ "$case" = nodisplay ]; then
     [ $status -eq 2 ] || fail "without a display the probe ended with $status, not 2"
     grep -qx 'no picture' "$tmp/err" || fail "setting the mode did not fail"
     echo "no display: mode 13h refused"
+    exit 0
+fi
+
+if [ "$case" = deaddisplay ]; then
+    # A display named but no server there: the game's own line stands alone, as with no display at all.
+    [ -x "$game_dir/quorvane" ] || fail "no game program in '$game_dir'"
+    no_server() { DISPLAY=":$1" "$tool" size 0 >/dev/null 2>&1; [ $? -eq 2 ]; }   # 2: no display opened
+    n=99
+    until no_server $n; do n=$((n - 1)); [ $n -gt 50 ] || fail "no free display number"; done
+    mkdir "$tmp/dead" && cp "$game_dir"/quorvane "$game_dir"/*.dat "$tmp/dead/"
+    cd "$tmp/dead" || fail "no game directory"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./quorvane >"$tmp/none.out" 2>"$tmp/none.err"
+    [ $? -eq 2 ] || fail "without a display the game did not end with status 2"
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n" ./quorvane >"$tmp/out" 2>"$tmp/err"
+    [ $? -eq 2 ] || fail "with DISPLAY=:$n and no server the game did not end with status 2"
+    tail -n1 "$tmp/err" | grep -q 'No MCGA Adapter detected\.$' || fail "no adapter message"
+    cmp -s "$tmp/none.err" "$tmp/err" || { diff "$tmp/none.err" "$tmp/err"; fail "DISPLAY=:$n printed more than no display does"; }
+    echo "dead display: the game's line alone"
     exit 0
 fi
 
@@ -69,6 +87,7 @@ if [ "$case" = game ]; then
 fi
 
 [ "$case" = record ] && export QUORVANE_RECORD="$tmp/record.txt"
+[ "$case" = bell ] && export SDL_AUDIODRIVER=dummy   # a device that is always there, silent
 if [ "$case" = fullscreen ]; then
     # Full screen is granted by a window manager; a small one stands in for the desktop's.
     command -v evilwm >/dev/null || { echo "SKIP: no window manager (evilwm) installed"; exit 77; }
@@ -172,6 +191,53 @@ if [ "$case" = fullscreen ]; then
     app_pid=''
     [ "$(grep -c '^key ' "$tmp/out")" -eq 0 ] || fail "Alt+Enter reached the program as a key"
     echo "fullscreen: Alt+Enter to the whole screen and back"
+    exit 0
+fi
+
+place() { xdotool getwindowgeometry "$win" | sed -n 's/^ *Position: \([0-9]*,[0-9]*\).*/\1/p'; }
+
+if [ "$case" = nowm ]; then
+    # No window manager to grant full screen: Alt+Enter lays the window itself over the screen with the
+    # whole 4:3 picture, and a second one puts it back where it was.
+    retry geometry_is 960 720 || fail "the window did not open at 960 x 720"
+    before=$(place)
+    for round in 1 2; do
+        xdotool key alt+Return
+        retry geometry_is 1600 1200 || fail "Alt+Enter $round did not fill the screen: $(xdotool getwindowgeometry "$win" | tail -n1)"
+        [ "$(place)" = 0,0 ] || fail "the full-screen window lies at $(place)"
+        check_picture 0 1600 1200
+        xdotool key alt+Return
+        retry geometry_is 960 720 || fail "Alt+Enter did not give the window back"
+        [ "$(place)" = "$before" ] || fail "the window came back at $(place), not $before"
+        check_picture 0 960 720
+    done
+    "$tool" close "$win"
+    wait "$app_pid"
+    app_pid=''
+    [ "$(grep -c '^key ' "$tmp/out")" -eq 0 ] || fail "Alt+Enter reached the program as a key"
+    echo "nowm: Alt+Enter covers the screen with the whole picture and gives the window back"
+    exit 0
+fi
+
+if [ "$case" = bell ]; then
+    # The audio device's thread wakes the process all the while the device is open: it opens for a
+    # tone and closes after it, and a close request ends the run whether it is open or not.
+    threads() { ls "/proc/$app_pid/task" | wc -l; }
+    device_open() { [ "$(threads)" -gt 1 ]; }
+    device_closed() { [ "$(threads)" -eq 1 ]; }
+    device_closed || fail "more than one thread before any tone"
+    key b 98
+    retry device_open || fail "the bell opened no audio device"
+    retry device_closed || fail "the audio device stayed open after the tone"
+    key b 98
+    retry device_open || fail "the second bell opened no audio device"
+    "$tool" close "$win"
+    wait "$app_pid"
+    status=$?
+    app_pid=''
+    [ $status -eq 0 ] || fail "closing the window with the device open ended the probe with $status"
+    has_line closed || fail "the close handler did not run"
+    echo "bell: the audio device open only around the tone"
     exit 0
 fi
 
