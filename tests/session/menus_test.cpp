@@ -17,6 +17,7 @@
 #include "store/database.h"
 #include "store/db_fixture.h"
 #include "store/game_files.h"
+#include "session/label_text.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -33,26 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr uint8_t INK = 15;
 
-// The text that draw_label left from label cell (col, row) of a screen, read by the glyphs' ink.
-std::string label_at(const uint8_t* screen, int col, int row, int len = 40 - 2)
-{
-    std::string s;
-    for (int c = col; c < col + len && c < 40; ++c) {
-        char found = '?';
-        for (int code = 32; code < 127 && found == '?'; ++code) {
-            const qv::Sprite& g = qv::glyph_table[static_cast<size_t>(code)];
-            bool same = g.pixels && g.width == 8 && g.height == 8;
-            for (int y = 0; y < 8 && same; ++y)
-                for (int x = 0; x < 8 && same; ++x)
-                    same = (g.pixels[y * 8 + x] != 1) == (screen[(row * 10 + y) * 320 + c * 8 + x] == INK);
-            if (same) found = static_cast<char>(code);
-        }
-        s += found;
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
+std::string label_at(const uint8_t* screen, int col, int row) { return qvtest::label_at(screen, col, row, INK); }
 std::string label_at(int col, int row) { return label_at(qv::frame_buffer, col, row); }
 
 uint8_t at(const std::string& shot, int x, int y) { return static_cast<uint8_t>(shot[static_cast<size_t>(y * 320 + x)]); }
