@@ -56,6 +56,7 @@ if [ "$case" = layout ]; then
         echo share/applications/$app.desktop
         echo share/metainfo/$app.metainfo.xml
         echo share/man/man6/quorvane.6.gz
+        echo share/doc/quorvane/changelog.gz
         for r in "${resources[@]}"; do echo "share/quorvane/$r"; done
         for s in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${s}x$s/apps/$app.png"; done
     } | sort >"$tmp/expected"
