@@ -33,7 +33,8 @@ struct Help : PlayTest {
         return "other";
     }
 
-    // Runs the help with a dump before each step; gives the page each dump caught.
+    // Runs the help with a dump before each step, late enough for the step's page to be drawn;
+    // gives the page each dump caught.
     std::vector<std::string> pages_through(const std::string& settings, const std::vector<std::string>& steps)
     {
         std::string text = settings;
