@@ -11,6 +11,9 @@ set(QV_FUZZ OFF)
 set(QV_GAME_DIR ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${QV_GAME_DIR})
 
+# Every C++ source gets what this C++ library lacks of C++20.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/web/compat.h>)
+
 # The machine's node need not look in Debian's module folder, where emcc's optimizer finds acorn.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 

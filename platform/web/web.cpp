@@ -2,6 +2,8 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 
+#include <emscripten.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +186,18 @@ int64_t clock_seconds() { return static_cast<int64_t>(qv_web_clock()); }
 
 void bell() { qv_web_bell(); }
 
+// Long work shows its progress: the browser paints only while the game gives it the thread.
+constexpr double FRAME_INTERVAL_MS = 1000.0 / 30;
+double last_frame_ms = -FRAME_INTERVAL_MS;
+
+void present_frame()
+{
+    const double now = emscripten_get_now();
+    if (now - last_frame_ms < FRAME_INTERVAL_MS) return;
+    last_frame_ms = now;
+    if (show()) qv_web_wait(0, 0);
+}
+
 // The durable write is durable only once the browser has the files.
 void files_changed() { qv_web_sync_files(); }
 
@@ -193,7 +207,7 @@ void files_changed() { qv_web_sync_files(); }
 void start_windowed()
 {
     use_backend(Backend{open_picture, close_picture, input_question, wait_for_key, delay, clock_seconds, bell,
-                        files_changed});
+                        files_changed, present_frame});
 }
 
 void start_scripted(const char*)

@@ -1,0 +1,238 @@
+// page_test.js: the game's web site in headless chromium: the first board, clicks and keys pixel for pixel
+// against the desktop program's scripted runs, the end of a run, and the files kept between visits.
+//   node page_test.js SITE_DIR DESKTOP_PROGRAM WEB_PLAN
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const [site, desktop, planner] = process.argv.slice(2).map((p) => path.resolve(p));
+const CLOCK = 1000;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qvweb-'));
+const savePath = path.join(work, 'quorvane.sav');
+const plan = JSON.parse(execFileSync(planner, [String(CLOCK), '3', savePath], { encoding: 'utf8' }));
+
+// ---- The site on 127.0.0.1, as any static server would give it -------------------------------
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+                '.ico': 'image/x-icon' };
+
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const name = path.basename(decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname)) || 'index.html';
+    fs.readFile(path.join(root, name), (err, data) => {
+      if (err) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- The desktop program from a script, with a dump after each step ----------------------------
+
+// steps: lines of script events; each step ends in a dump of the screen. Returns the dumps, in RGB.
+function desktopRun(steps, args = []) {
+  const dir = fs.mkdtempSync(path.join(work, 'desk-'));
+  for (const f of fs.readdirSync(path.dirname(desktop)))
+    if (f.endsWith('.dat')) fs.copyFileSync(path.join(path.dirname(desktop), f), path.join(dir, f));
+  const lines = [`clock ${CLOCK}`];
+  steps.forEach((events, i) => lines.push(...events, 'wait 1000', `dump step${i}.raw`));
+  fs.writeFileSync(path.join(dir, 'script.txt'), lines.join('\n') + '\n');
+  const run = spawnSync(desktop, args, { cwd: dir, env: { ...process.env, QUORVANE_SCRIPT: 'script.txt' } });
+  assert.strictEqual(run.status, 3, `the scripted run ends with its script: ${run.stderr}`);
+  return steps.map((_, i) => {
+    const indices = fs.readFileSync(path.join(dir, `step${i}.raw`));
+    const rgb = Buffer.alloc(320 * 200 * 3);
+    for (let p = 0; p < 320 * 200; ++p)
+      for (let c = 0; c < 3; ++c) rgb[p * 3 + c] = plan.palette[indices[p] * 3 + c];
+    return rgb;
+  });
+}
+
+// ---- The page ---------------------------------------------------------------------------------
+
+let browser, server, base;
+
+test.before(async () => {
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // Playwright gives each browser a fresh profile folder of its own.
+  browser = await chromium.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium'],
+                                                                 { encoding: 'utf8' }).trim(), args });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+async function openPage(query, viewport = { width: 960, height: 760 }) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(base + 'index.html' + query);
+  await firstBoard(page);
+  return page;
+}
+
+async function firstBoard(page) {
+  await page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0, null, { timeout: 20000 });
+}
+
+// The game has taken every event and waits for the next one.
+async function settled(page) {
+  await page.waitForFunction(() => Module.qv.idle && Module.qv.events.length === 0, null, { timeout: 10000 });
+}
+
+async function canvasRGB(page) {
+  const rgba = Buffer.from(await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let s = '';
+    for (let i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]);
+    return btoa(s);
+  }), 'base64');
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let p = 0; p < 320 * 200; ++p) rgba.copy(rgb, p * 3, p * 4, p * 4 + 3);
+  return rgb;
+}
+
+function assertSameScreen(actual, expected, what) {
+  if (actual.equals(expected)) return;
+  let first = -1, count = 0;
+  for (let p = 0; p < 320 * 200; ++p)
+    if (actual.compare(expected, p * 3, p * 3 + 3, p * 3, p * 3 + 3) !== 0) {
+      if (first < 0) first = p;
+      ++count;
+    }
+  assert.fail(`${what}: ${count} pixels differ from the desktop run, the first at (${first % 320}, ${Math.floor(first / 320)})`);
+}
+
+// Every step of a comparison shows something new, or the comparison would prove little.
+function assertAllDiffer(screens) {
+  screens.forEach((s, i) => {
+    if (i > 0) assert.ok(!s.equals(screens[i - 1]), `step ${i} changes the screen`);
+  });
+}
+
+// A point of the driver's coordinates (x 0..639) on the page, in the middle of its screen pixel.
+async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return [r.left + ((x >> 1) + 0.5) * r.width / 320, r.top + (y + 0.5) * r.height / 200];
+}
+
+async function click(page, x, y) {
+  const [px, py] = await pagePoint(page, x, y);
+  await page.mouse.click(px, py);
+  await settled(page);
+}
+
+// The desktop script's click at the same driver point as the page's.
+const scriptClick = (x, y) => `click left ${x & ~1} ${y}`;
+
+// ---- Tests ------------------------------------------------------------------------------------
+
+test('the first board is the desktop program\'s, in a 4:3 canvas with sharp pixels', async () => {
+  const page = await openPage(`?clock=${CLOCK}`);
+  const [expected] = desktopRun([[]]);
+  assertSameScreen(await canvasRGB(page), expected, 'first board');
+  const box = await page.evaluate(() => {
+    const c = document.getElementById('screen'), b = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, ratio: b.width / b.height, rendering: getComputedStyle(c).imageRendering,
+             title: document.title, icon: document.querySelector('link[rel=icon]').href };
+  });
+  assert.deepStrictEqual([box.w, box.h], [320, 200]);
+  assert.ok(Math.abs(box.ratio - 4 / 3) < 0.01, `shown at 4:3, not ${box.ratio}`);
+  assert.strictEqual(box.rendering, 'pixelated');
+  assert.strictEqual(box.title, 'Quorvane');
+  const icon = await page.context().request.get(box.icon);
+  assert.ok(icon.ok() && (await icon.body()).length > 0, 'the favicon is served');
+  console.log(`# first board ${(await page.evaluate(() => Module.qv.firstIdleAt)).toFixed(0)} ms after the page was asked for`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('clicked pairs and a panel under the pointer give the desktop program\'s screens', async () => {
+  const page = await openPage(`?clock=${CLOCK}`);
+  const steps = plan.pairs.map(([x1, y1, x2, y2]) => [scriptClick(x1, y1), scriptClick(x2, y2)]);
+  steps.push(['move 639 0']);                       // the top right corner's panel
+  steps.push(['move 300 100', 'click right 300 100']);
+  const expected = desktopRun(steps);
+  assertAllDiffer(expected);
+  for (const [i, [x1, y1, x2, y2]] of plan.pairs.entries()) {
+    await click(page, x1, y1);
+    await click(page, x2, y2);
+    assertSameScreen(await canvasRGB(page), expected[i], `after pair ${i + 1}`);
+  }
+  const [cx, cy] = await pagePoint(page, 639, 0);
+  await page.mouse.move(cx, cy);
+  await settled(page);
+  assertSameScreen(await canvasRGB(page), expected[plan.pairs.length], 'the corner panel');
+  const [mx, my] = await pagePoint(page, 300, 100);
+  await page.mouse.move(mx, my);
+  await settled(page);
+  await page.mouse.down({ button: 'right' });
+  await page.mouse.up({ button: 'right' });
+  await settled(page);
+  assertSameScreen(await canvasRGB(page), expected[plan.pairs.length + 1], 'after a right click');
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('keys give the desktop program\'s screens, and arrows do not scroll the page', async () => {
+  // A small window, so that the page could scroll.
+  const page = await openPage(`?clock=${CLOCK}&args=-m`, { width: 640, height: 420 });
+  const keys = [
+    [['ArrowRight', 'ArrowRight', 'ArrowDown', 'Enter'], ['key Right', 'key Right', 'key Down', 'key Enter']],
+    [['ArrowLeft', 'ArrowDown', 'ArrowDown', 'Enter'], ['key Left', 'key Down', 'key Down', 'key Enter']],
+    [['?'], ['key ?']],
+    [['n', 'F1'], ['key n', 'key F1']],   // the help pages
+    [['Escape'], ['key Esc']],
+    [['Escape'], ['key Esc']],
+  ];
+  const expected = desktopRun(keys.map((k) => k[1]), ['-m']);
+  assertAllDiffer(expected);
+  for (const [i, [pressed]] of keys.entries()) {
+    for (const key of pressed) {
+      await page.keyboard.press(key);
+      await settled(page);
+    }
+    assertSameScreen(await canvasRGB(page), expected[i], `after ${pressed.join(' ')}`);
+  }
+  assert.strictEqual(await page.evaluate(() => window.scrollY), 0, 'the arrows scrolled the page');
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a confirmed Esc ends the run with a page that plays again', async () => {
+  const page = await openPage(`?clock=${CLOCK}`);
+  await page.keyboard.press('Escape');
+  await settled(page);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#ended', { state: 'visible' });
+  assert.strictEqual(await page.textContent('#ended-text'), 'The game is over.');
+  await page.click('#again');
+  await firstBoard(page);
+  assert.ok(await page.isHidden('#ended'));
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
