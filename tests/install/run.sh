@@ -176,6 +176,10 @@ if [ "$case" = deb ]; then
 
     dpkg -x "$deb" "$tmp/root" || fail "dpkg -x failed"
     file -b "$tmp/root/usr/libexec/quorvane/quorvane" | grep -q ', stripped' || fail "the packaged program is not stripped"
+    # One version everywhere: the package, its metadata, its manual page.
+    version=$(dpkg-deb -f "$deb" Version)
+    grep -q "<release version=\"$version\"" "$tmp/root/usr/share/metainfo/$app.metainfo.xml" || fail "the metadata names another version than $version"
+    gzip -dc "$tmp/root/usr/share/man/man6/quorvane.6.gz" | grep -q "^\.TH .*\"Quorvane $version\"" || fail "the manual page names another version than $version"
     play "$tmp/a" "$tmp/root/usr/bin/quorvane" packaged.png
 
     # The packaged game shows what the built one shows.
