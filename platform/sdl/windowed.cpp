@@ -507,13 +507,24 @@ int64_t clock_seconds()
     return now;
 }
 
+// Long work between questions still reaches the screen, at most about 30 frames a second; no events
+// are taken and nothing is recorded, so replays are not changed by it.
+void present_progress()
+{
+    constexpr long long FRAME_MS = 33;
+    static Clock::time_point last{};
+    if (!window || ms_since(last) < FRAME_MS) return;
+    last = Clock::now();
+    present();
+}
+
 }  // namespace
 
 void start_windowed()
 {
     sdl::recorder_start();
     use_backend(Backend{open_picture, close_picture, input_question, wait_for_key, delay, clock_seconds,
-                        sdl::play_bell});
+                        sdl::play_bell, nullptr, present_progress});
 }
 
 }  // namespace platform::detail
