@@ -21,16 +21,6 @@ constexpr std::size_t RECORD = BOARD_RECORD_SIZE;
 
 int16_t decode_count(const uint8_t* b) { return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8)); }
 
-// The starting board to record: a whole record that is a complete deal.
-bool read_starting_board(BoardRecord& out)
-{
-    std::FILE* f = std::fopen(CURRENT_GAME_FILE, "rb");
-    if (!f) return false;
-    const bool whole = std::fread(out.data(), 1, RECORD, f) == RECORD;
-    std::fclose(f);
-    return whole && is_complete_deal(out);
-}
-
 // A new database of one board, put in place whole or not at all.
 RecordStatus create_database(const BoardRecord& r)
 {
@@ -43,7 +33,8 @@ RecordStatus create_database(const BoardRecord& r)
 // the tail lies beyond the count, where no reader looks, and the next win cuts it off.
 void cut_back(off_t counted_length)
 {
-    if (::truncate(DATABASE_FILE, counted_length) != 0) return;
+    const int failed = ::truncate(DATABASE_FILE, counted_length);
+    (void)failed;
 }
 
 RecordStatus give_up(std::FILE* db, off_t counted_length)
@@ -95,7 +86,7 @@ DbStatus read_db_record(int16_t n, BoardRecord& out)
 
 RecordStatus record_won_board()
 {
-    if (!read_starting_board(record_buffer)) return RECORD_FAILED;
+    if (!read_current_game(record_buffer)) return RECORD_FAILED;
 
     static std::array<char, 1 << 16> stream_buffer;   // the search reads the whole file
     std::FILE* db = std::fopen(DATABASE_FILE, "r+b");

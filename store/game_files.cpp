@@ -43,16 +43,6 @@ UndoRecord get_undo(const uint8_t* p)
     return {f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7)};
 }
 
-// The current-game file's board, when it is whole and a complete deal.
-bool read_starting_board(BoardRecord& out)
-{
-    std::FILE* f = std::fopen(CURRENT_GAME_FILE, "rb");
-    if (!f) return false;
-    const bool whole = std::fread(out.data(), 1, RECORD, f) == RECORD;
-    std::fclose(f);
-    return whole && is_complete_deal(out);
-}
-
 // Exactly the save file's length; a longer file is no save of ours either.
 bool read_save_bytes(SaveBytes& out)
 {
@@ -76,10 +66,19 @@ void write_current_game()
     std::fclose(f);
 }
 
+bool read_current_game(BoardRecord& out)
+{
+    std::FILE* f = std::fopen(CURRENT_GAME_FILE, "rb");
+    if (!f) return false;
+    const bool whole = std::fread(out.data(), 1, RECORD, f) == RECORD;
+    std::fclose(f);
+    return whole && is_complete_deal(out);
+}
+
 int save_game_file()
 {
     // A save that could never be restored is refused now, not found out later.
-    if (!read_starting_board(record_buffer)) return -1;
+    if (!read_current_game(record_buffer)) return -1;
     SaveBytes bytes{};
     std::copy(record_buffer.begin(), record_buffer.end(), bytes.begin());
     BoardRecord live;

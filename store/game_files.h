@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "model/board.h"
+
 namespace qv {
 
 constexpr const char* CURRENT_GAME_FILE = "quorvane.tmp";
@@ -10,6 +12,10 @@ constexpr const char* SAVE_FILE = "quorvane.sav";
 constexpr std::size_t SAVE_FILE_SIZE = 3554;
 
 void write_current_game();   // the live board's record into the current-game file; failures are silent
+
+// The starting board from the current-game file: true when the file holds a whole record that is
+// a complete deal.
+bool read_current_game(BoardRecord& out);
 
 // Puts the starting board, the live board and the undo list in the save file: 0, or -1 with the
 // save file as it was. Draws nothing.
