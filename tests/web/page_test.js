@@ -42,8 +42,10 @@ function serve(root) {
 // ---- The desktop program from a script, with a dump after each step ----------------------------
 
 // steps: lines of script events; each step ends in a dump of the screen. Returns the dumps, in RGB.
-function desktopRun(steps, args = []) {
+// files: paths of game files laid into the game directory first.
+function desktopRun(steps, args = [], files = []) {
   const dir = fs.mkdtempSync(path.join(work, 'desk-'));
+  for (const f of files) fs.copyFileSync(f, path.join(dir, path.basename(f)));
   for (const f of fs.readdirSync(path.dirname(desktop)))
     if (f.endsWith('.dat')) fs.copyFileSync(path.join(path.dirname(desktop), f), path.join(dir, f));
   const lines = [`clock ${CLOCK}`];
@@ -233,6 +235,45 @@ test('a confirmed Esc ends the run with a page that plays again', async () => {
   await page.click('#again');
   await firstBoard(page);
   assert.ok(await page.isHidden('#ended'));
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a saved game brought in and won is in the database after a reload, and the database downloads', async () => {
+  const page = await openPage(`?clock=${CLOCK}`);
+  await page.setInputFiles('#add', savePath);
+  await page.waitForFunction(() => /"quorvane.sav" is in/.test(document.getElementById('status').textContent));
+  // The same name again asks before it replaces anything.
+  const asked = new Promise((resolve) => page.once('dialog', (d) => { resolve(d.message()); d.dismiss(); }));
+  await page.setInputFiles('#add', { name: 'quorvane.sav', mimeType: 'application/octet-stream', buffer: Buffer.from('x') });
+  assert.match(await asked, /already has "quorvane.sav"/);
+
+  const [x1, y1, x2, y2] = plan.last;
+  const expected = desktopRun([['key R', 'key Enter'], [scriptClick(x1, y1), scriptClick(x2, y2)]], [], [savePath]);
+  await page.keyboard.press('R');
+  await settled(page);
+  await page.keyboard.press('Enter');
+  await settled(page);
+  assertSameScreen(await canvasRGB(page), expected[0], 'the restored game');
+  await click(page, x1, y1);
+  await click(page, x2, y2);
+  assertSameScreen(await canvasRGB(page), expected[1], 'the won game');
+
+  await page.reload();
+  await firstBoard(page);
+  const db = Buffer.from(await page.evaluate(() => {
+    let s = '';
+    for (const b of FS.readFile('/quorvane/quorvane.db')) s += String.fromCharCode(b);
+    return btoa(s);
+  }), 'base64');
+  const save = fs.readFileSync(savePath);
+  assert.strictEqual(db.length, 2 + 1200, 'one board in the database');
+  assert.strictEqual(db.readInt16LE(0), 1);
+  assert.ok(db.subarray(2).equals(save.subarray(0, 1200)), 'the stored board is the saved game\'s start');
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.strictEqual(download.suggestedFilename(), 'quorvane.db');
+  assert.ok(fs.readFileSync(await download.path()).equals(db), 'the download is the database');
   assert.deepStrictEqual(page.errors, []);
   await page.context().close();
 });
