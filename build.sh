@@ -20,6 +20,13 @@ if [ "$what" = test ]; then
              dpkg-dev file appstream desktop-file-utils groff-base gzip)
   # The fuzzers are built with clang and its libFuzzer runtime.
   [ -x fuzz/ci_fuzz.sh ] && packages+=(clang-14 libclang-rt-14-dev)
+  # The browser test builds the web site with emscripten and plays it in headless chromium,
+  # driven from node (any node and npm on the PATH will do).
+  if [ -f tests/web/CMakeLists.txt ]; then
+    packages+=(emscripten chromium)
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+  fi
 fi
 
 missing=()
