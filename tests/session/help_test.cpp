@@ -43,8 +43,12 @@ struct Help : PlayTest {
         script(text + "wait 1000\n");
         qv::show_help_page();
         std::vector<std::string> pages;
-        for (size_t i = 0; i < steps.size(); ++i)
-            pages.push_back(page_of(qvtest::read_file("s" + std::to_string(i) + ".bin")));
+        for (size_t i = 0; i < steps.size(); ++i) {
+            std::string name = "s";   // built in steps: g++ 12 warns falsely on "s" + std::to_string(i)
+            name += std::to_string(i);
+            name += ".bin";
+            pages.push_back(page_of(qvtest::read_file(name)));
+        }
         return pages;
     }
 };
