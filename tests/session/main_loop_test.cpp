@@ -78,8 +78,8 @@ TEST_F(MainLoop, KeyboardCommands)
         {"key u\nkey Enter", nothing, true},
         {"key ?\nkey Enter\nkey x\nkey x", screen_cleared, false},   // help, then the keyboard page
         {"key F1\nkey x\nkey x", screen_cleared, false},
-        {"key M", screen_cleared, false},
-        {"key P", screen_cleared, false},
+        {"key M\nkey Esc", screen_cleared, false},   // the menus wait; the play screen is drawn again after
+        {"key P\nkey Esc", screen_cleared, false},
         {"key N\nkey x\nkey Enter", new_board, false},
     };
     for (const Case& c : cases) {
