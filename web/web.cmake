@@ -35,7 +35,7 @@ target_link_options(qv_favicon PRIVATE --js-library ${QV_WEB_LIBRARY})
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
   target_link_options(quorvane PRIVATE
-    -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files
+    -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files -sASYNCIFY_STACK_SIZE=65536
     --js-library ${QV_WEB_LIBRARY} -lidbfs.js
     -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS)
   set_property(TARGET quorvane APPEND PROPERTY LINK_DEPENDS ${QV_WEB_LIBRARY})

@@ -30,8 +30,9 @@ enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4 };
 // After a button change, input waits this many questions: a full turn of the game's
 // input loop, so a quick click is seen down before it is seen up.
 constexpr int BUTTON_HOLD_QUESTIONS = 4;
-// An idle wait ends with the next event; this only bounds a wait that took a busy loop for an idle one.
-constexpr int IDLE_WAIT_LIMIT_MS = 1000;
+// An idle wait ends with the next event. A loop that also reads the clock waits for it too, so it
+// wakes at least this often: the clock counts whole seconds.
+constexpr int CLOCK_LOOP_WAIT_MS = 1000;
 
 bool open = false;
 std::array<uint32_t, 256> colours{};
@@ -111,6 +112,13 @@ constexpr int HISTORY = 24;
 std::array<Question, HISTORY> asked{};
 int asked_total = 0;
 int quiet_run = 0;   // questions in a row that met nothing: no event, nothing new on screen, no delay
+bool clock_in_run = false;   // the clock was read during the quiet run
+
+void busy()
+{
+    quiet_run = 0;
+    clock_in_run = false;
+}
 
 Question asked_back(int j) { return asked[static_cast<size_t>((asked_total - 1 - j) % HISTORY)]; }
 
@@ -143,18 +151,18 @@ void input_question(Question q)
     if (button_hold > 0) {
         --button_hold;
         show();
-        quiet_run = 0;
+        busy();
         return;
     }
     const bool any = pump();
     if (show() || any) {
-        quiet_run = 0;
+        busy();
         return;
     }
     ++quiet_run;
     if (!idle_loop()) return;
-    wait_for_event(IDLE_WAIT_LIMIT_MS);
-    if (pump()) quiet_run = 0;
+    wait_for_event(clock_in_run ? CLOCK_LOOP_WAIT_MS : -1);
+    if (pump()) busy();
     show();
 }
 
@@ -166,7 +174,7 @@ void wait_for_key()
     }
     show();
     button_hold = 0;   // a key read does not look at the buttons
-    quiet_run = 0;
+    busy();
     if (!pump()) {
         wait_for_event(-1);
         pump();
@@ -177,12 +185,16 @@ void wait_for_key()
 void delay(unsigned ms)
 {
     if (ms == 0) return;
-    quiet_run = 0;
+    busy();
     show();
     qv_web_wait(static_cast<int>(ms), 0);   // events wait in the page's queue meanwhile
 }
 
-int64_t clock_seconds() { return static_cast<int64_t>(qv_web_clock()); }
+int64_t clock_seconds()
+{
+    clock_in_run = true;
+    return static_cast<int64_t>(qv_web_clock());
+}
 
 void bell() { qv_web_bell(); }
 

@@ -1,0 +1,73 @@
+// measure.js: figures of the web site in headless chromium: page load to the first board, the program's
+// sizes, and the main-thread time the tab uses at rest on its play screen.
+//   NODE_PATH=build/tests/web/node_modules node tests/web/measure.js build/web-site/site [SECONDS] [RUNS]
+'use strict';
+
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { chromium } = require('playwright-core');
+
+const site = path.resolve(process.argv[2] || 'build/web-site/site');
+const seconds = Number(process.argv[3] || 10);
+const runs = Number(process.argv[4] || 3);
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+                '.ico': 'image/x-icon' };
+
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const name = path.basename(new URL(req.url, 'http://127.0.0.1').pathname) || 'index.html';
+    fs.readFile(path.join(root, name), (err, data) => {
+      res.writeHead(err ? 404 : 200, { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' });
+      res.end(err ? undefined : data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function size(name) {
+  const data = fs.readFileSync(path.join(site, name));
+  return `${name} ${data.length} bytes (${zlib.gzipSync(data, { level: 9 }).length} gzipped)`;
+}
+
+(async () => {
+  console.log(size('quorvane.wasm'));
+  console.log(size('quorvane.js'));
+  const server = await serve(site);
+  const base = `http://127.0.0.1:${server.address().port}/index.html?clock=1000`;
+  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const browser = await chromium.launch({ executablePath, args });
+  for (let run = 1; run <= runs; ++run) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    await page.goto(base);
+    await page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0);
+    const first = await page.evaluate(() => Module.qv.firstIdleAt);
+    // At rest: the pointer off the canvas, nothing typed.
+    await page.waitForTimeout(1000);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const idleBefore = await page.evaluate(() => Module.qv.idleCount);
+    const before = await metric();
+    await new Promise((r) => setTimeout(r, seconds * 1000));
+    const after = await metric();
+    const wakes = (await page.evaluate(() => Module.qv.idleCount)) - idleBefore;
+    const task = after.TaskDuration - before.TaskDuration, script = after.ScriptDuration - before.ScriptDuration;
+    console.log(`run ${run}: first board ${first.toFixed(0)} ms after navigation; at rest ${seconds} s: ` +
+                `main thread ${(task * 1000).toFixed(2)} ms busy, script ${(script * 1000).toFixed(2)} ms, ` +
+                `${wakes} wake-ups of the game`);
+    await context.close();
+  }
+  await browser.close();
+  server.close();
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
