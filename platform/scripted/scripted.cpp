@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 namespace platform {
@@ -22,8 +21,8 @@ bool closing = false;   // the close handler's own input questions must not repl
 
 [[noreturn]] void stop(int status)
 {
-    std::cout.flush();
-    std::cerr.flush();
+    // C++ streams write through stdio while synced with it (the default), so this flushes them too;
+    // leaving <iostream> out spares every run its stream set-up.
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);   // as if switched off: no atexit handlers, no cleanup
