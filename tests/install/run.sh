@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # run.sh: the installed game: its layout, the launcher and the player's directory, a new install
 # beside a player's files, and the Debian package started from an extracted root.
-#   run.sh layout|launcher|rebuild|deb BUILD_DIR GAME_DIR
+#   run.sh layout|launcher|rebuild|deb BUILD_DIR GAME_DIR [CMAKE CPACK]
 set -u
-case=$1 build=$2 game_dir=$3
+case=$1 build=$2 game_dir=$3 cmake=${4:-cmake} cpack=${5:-cpack}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -22,7 +22,7 @@ resources=(fnt07x07.dat sym20x23.dat sym10x10.dat sym30x15.dat sym30x10.dat sym1
 icon_sizes=(16 24 32 48 64 128 256)
 
 install_to() {  # PREFIX
-    cmake --install "$build" --prefix "$1" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install failed"; }
+    "$cmake" --install "$build" --prefix "$1" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install failed"; }
 }
 
 # A short scripted game in the directory DIR: the start screen as the picture NAME, then the
@@ -157,11 +157,11 @@ if [ "$case" = rebuild ]; then
 fi
 
 if [ "$case" = deb ]; then
-    need cpack cmake
+    need "$cpack" cmake
     need dpkg-deb dpkg
     need dpkg-shlibdeps dpkg-dev
     need file file
-    (cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) ||
+    (cd "$tmp" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) ||
         { cat "$tmp/cpack.log"; fail "cpack -G DEB failed"; }
     debs=("$tmp"/pkg/quorvane_*.deb)
     [ ${#debs[@]} -eq 1 ] && [ -s "${debs[0]}" ] || fail "cpack made no single package: ${debs[*]}"
