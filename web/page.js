@@ -22,8 +22,9 @@
   function ended(status, why) {
     var box = document.getElementById('ended');
     var lines = printed.filter(function (l) { return !/^Loading/.test(l); });
+    var played = Module.qv && Module.qv.firstIdleAt > 0;   // a run that only printed its usage showed no board
     document.getElementById('ended-text').textContent =
-      why ? why : status === 0 ? 'The game is over.' : 'The game stopped (status ' + status + ').';
+      why ? why : status !== 0 ? 'The game stopped (status ' + status + ').' : played ? 'The game is over.' : '';
     document.getElementById('output').textContent = lines.join('\n');
     box.hidden = false;
     document.getElementById('again').focus();
@@ -56,6 +57,7 @@
   var clock = params.get('clock');
   window.Module = {
     canvas: canvas,
+    thisProgram: 'quorvane',
     arguments: (params.get('args') || '').split(/\s+/).filter(Boolean),
     qvClock: clock !== null && /^\d+$/.test(clock) ? Number(clock) : undefined,
     print: keep,
