@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -72,23 +73,15 @@ inline bool can_deny_reading(std::string& why)
     return true;
 }
 
-// Runs the game in the working directory with the script's text as QUORVANE_SCRIPT.
-inline Run run_game(const std::string& script, const Faults& faults = {}, const std::string& args = "")
+// Runs a program in the working directory under the faults; its output is collected.
+inline Run run_program(const std::string& program, const std::vector<std::string>& args, const Faults& faults = {})
 {
-    write_file("run.script", script);
-    const std::string game = (qvtest::game_dir() / "quorvane").string();
-    if (faults.as_nobody) {
-        // The unprivileged game must still be able to create its files here and reach the program.
-        chmod(".", 0777);
-        chmod("run.script", 0644);
-    }
+    if (faults.as_nobody) chmod(".", 0777);   // the unprivileged program must still create its files here
     pid_t child = fork();
     if (child == 0) {
-        freopen("run.out", "w", stdout);
-        freopen("run.err", "w", stderr);
-        freopen("/dev/null", "r", stdin);
+        if (!freopen("run.out", "w", stdout) || !freopen("run.err", "w", stderr) || !freopen("/dev/null", "r", stdin))
+            _exit(123);
         for (const auto& e : faults.env) putenv(const_cast<char*>(e.c_str()));
-        setenv("QUORVANE_SCRIPT", "run.script", 1);
         if (faults.file_size_limit >= 0) {
             signal(SIGXFSZ, SIG_IGN);
             rlimit lim{static_cast<rlim_t>(faults.file_size_limit), static_cast<rlim_t>(faults.file_size_limit)};
@@ -99,20 +92,34 @@ inline Run run_game(const std::string& script, const Faults& faults = {}, const 
             gid_t gid;
             if (!nobody_ids(uid, gid) || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(121);
         }
-        std::vector<char*> argv{const_cast<char*>(game.c_str())};
-        if (!args.empty()) argv.push_back(const_cast<char*>(args.c_str()));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(game.c_str(), argv.data());
+        execv(program.c_str(), argv.data());
         _exit(122);
     }
     int ws = 0;
-    waitpid(child, &ws, 0);
+    while (waitpid(child, &ws, 0) < 0 && errno == EINTR) {
+    }
     Run r;
     if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
     if (WIFSIGNALED(ws)) r.signal = WTERMSIG(ws);
     r.out = read_file("run.out");
     r.err = read_file("run.err");
-    fs::remove("run.out"), fs::remove("run.err"), fs::remove("run.script");
+    fs::remove("run.out"), fs::remove("run.err");
+    return r;
+}
+
+// Runs the game in the working directory with the script's text as QUORVANE_SCRIPT.
+inline Run run_game(const std::string& script, Faults faults = {}, const std::string& args = "")
+{
+    write_file("run.script", script);
+    chmod("run.script", 0644);
+    faults.env.push_back("QUORVANE_SCRIPT=run.script");
+    Run r = run_program((qvtest::game_dir() / "quorvane").string(), args.empty() ? std::vector<std::string>{}
+                                                                                 : std::vector<std::string>{args},
+                        faults);
+    fs::remove("run.script");
     return r;
 }
 

@@ -1,0 +1,55 @@
+// file_op.cpp: one game-file operation of the real code in the working directory, for the
+// fault and kill tests: its outcome goes to the standard output as one word.
+//   file_op record        records the current-game file's board in the database
+//   file_op merge NAME    merges the database file NAME into the database
+//   file_op current SEED  deals the board of SEED and writes it as the current-game file
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/board.h"
+#include "model/deal.h"
+#include "store/database.h"
+#include "store/game_files.h"
+#include "store/merge.h"
+
+namespace {
+
+const char* merge_word(qv::MergeOutcome o)
+{
+    switch (o) {
+    case qv::MergeOutcome::merged: return "merged";
+    case qv::MergeOutcome::cannot_open_other: return "cannot_open_other";
+    case qv::MergeOutcome::cannot_open_own: return "cannot_open_own";
+    case qv::MergeOutcome::cannot_create_scratch: return "cannot_create_scratch";
+    case qv::MergeOutcome::read_error: return "read_error";
+    case qv::MergeOutcome::write_error: return "write_error";
+    case qv::MergeOutcome::full: return "full";
+    }
+    return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "record") == 0) {
+        const qv::RecordStatus s = qv::record_won_board();
+        std::puts(s == qv::RECORD_ADDED ? "added" : s == qv::RECORD_ALREADY_STORED ? "stored" : "failed");
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "merge") == 0) {
+        std::puts(merge_word(qv::merge_database_file(argv[2], nullptr)));
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "current") == 0) {
+        qv::seed_random(static_cast<uint16_t>(std::atoi(argv[2])));
+        qv::prepare_deck();
+        qv::deal_board();
+        qv::write_current_game();
+        std::puts("written");
+        return 0;
+    }
+    std::fputs("usage: file_op record | merge NAME | current SEED\n", stderr);
+    return 2;
+}
