@@ -70,7 +70,7 @@ test.before(async () => {
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/`;
   const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run'];
+                '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // Playwright gives each browser a fresh profile folder of its own.
   browser = await chromium.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium'],
@@ -225,8 +225,13 @@ test('keys give the desktop program\'s screens, and arrows do not scroll the pag
   await page.context().close();
 });
 
-test('a confirmed Esc ends the run with a page that plays again', async () => {
+test('a refused undo sounds the bell; a confirmed Esc ends the run with a page that plays again', async () => {
   const page = await openPage(`?clock=${CLOCK}`);
+  for (const key of ['u', 'Enter']) {   // undo, confirmed, without -u
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  assert.ok(await page.evaluate(() => Module.qv.bellUntil > 0), 'a tone was started');
   await page.keyboard.press('Escape');
   await settled(page);
   await page.keyboard.press('Enter');
