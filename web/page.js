@@ -116,4 +116,25 @@
   });
 
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
+
+  // One tab at a time: each tab works on its own copy of the folder and writes all of it back, so a
+  // second tab would take away what the first had stored. A second tab starts when the first closes.
+  function start() {
+    var program = document.createElement('script');
+    program.src = 'quorvane.js';
+    document.body.appendChild(program);
+    return new Promise(function () {});   // the folder stays this tab's for the page's life
+  }
+  if (navigator.locks && navigator.locks.request) {
+    navigator.locks.request('quorvane-folder', { ifAvailable: true }, function (lock) {
+      if (lock) return start();
+      say('Quorvane is open in another tab of this browser; it starts here when that one closes.');
+      navigator.locks.request('quorvane-folder', function () {
+        say('');
+        return start();
+      });
+    });
+  } else {
+    start();
+  }
 })();

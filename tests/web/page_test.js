@@ -282,3 +282,15 @@ test('a saved game brought in and won is in the database after a reload, and the
   assert.deepStrictEqual(page.errors, []);
   await page.context().close();
 });
+
+test('a second tab of the same browser waits until the first one closes', async () => {
+  const first = await openPage(`?clock=${CLOCK}`);
+  const second = await first.context().newPage();
+  await second.goto(base + `index.html?clock=${CLOCK}`);
+  await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent));
+  assert.strictEqual(await second.evaluate(() => typeof Module.qv), 'undefined', 'the second tab\'s game has not started');
+  await first.close();
+  await firstBoard(second);
+  assert.strictEqual(await second.textContent('#status'), '');
+  await second.context().close();
+});
