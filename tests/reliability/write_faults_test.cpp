@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/board.h"
-#include "model/deal.h"
-#include "reliability/game_run.h"
+#include "reliability/game_boards.h"
 
 namespace {
 
@@ -16,43 +14,10 @@ using qvtest::read_file;
 using qvtest::write_file;
 namespace fs = std::filesystem;
 
-std::string le16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-
-// The starting board of the deal of a seed, as its 1200-byte record.
-std::string deal(int seed)
-{
-    qv::deck = qv::builtin_deck;   // the deck is mixed further by every deal
-    qv::seed_random(static_cast<uint16_t>(seed));
-    qv::prepare_deck();
-    qv::deal_board();
-    qv::BoardRecord r;
-    qv::board_to_record(qv::board, r);
-    return std::string(r.begin(), r.end());
-}
-
-std::string database(const std::vector<int>& seeds)
-{
-    std::string db = le16(static_cast<int>(seeds.size()));
-    for (int s : seeds) db += deal(s);
-    return db;
-}
-
-// The layer of helpers/write_shim.c, acting at step `at` (0: only counting, into "steps.txt").
-qvrel::Faults shim(const char* mode, long at)
-{
-    qvrel::Faults f;
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    // A preloaded library comes before the sanitizer's runtime; that order is meant here.
-    f.env = {std::string("LD_PRELOAD=") + QV_WRITE_SHIM, std::string("QV_SHIM_MODE=") + mode,
-             "QV_SHIM_AT=" + std::to_string(at), "QV_SHIM_COUNT=" + (fs::current_path() / "steps.txt").string(),
-             std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
-    return f;
-}
-
-qvrel::Run file_op(const std::vector<std::string>& args, const qvrel::Faults& faults = {})
-{
-    return qvrel::run_program(QV_FILE_OP, args, faults);
-}
+using qvrel::database;
+using qvrel::deal;
+using qvrel::file_op;
+using qvrel::shim;
 
 // Counts the writing steps of an undisturbed run of the operation, which must give `outcome`.
 long steps_of(const std::vector<std::string>& args, const std::string& outcome)

@@ -3,6 +3,8 @@
 //   file_op record        records the current-game file's board in the database
 //   file_op merge NAME    merges the database file NAME into the database
 //   file_op current SEED  deals the board of SEED and writes it as the current-game file
+//   file_op count         the database's count as read_db_count gives it
+//   file_op read N        reads record N of the database: ok, cannot_open or read_error
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +52,16 @@ int main(int argc, char** argv)
         std::puts("written");
         return 0;
     }
-    std::fputs("usage: file_op record | merge NAME | current SEED\n", stderr);
+    if (argc >= 2 && std::strcmp(argv[1], "count") == 0) {
+        std::printf("%d\n", qv::read_db_count());
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "read") == 0) {
+        qv::BoardRecord r;
+        const qv::DbStatus s = qv::read_db_record(static_cast<int16_t>(std::atoi(argv[2])), r);
+        std::puts(s == qv::DB_OK ? "ok" : s == qv::DB_CANNOT_OPEN ? "cannot_open" : "read_error");
+        return 0;
+    }
+    std::fputs("usage: file_op record | merge NAME | current SEED | count | read N\n", stderr);
     return 2;
 }
