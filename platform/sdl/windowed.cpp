@@ -222,8 +222,9 @@ bool open_picture()
         const auto& c = default_palette[i];
         colours[i] = 0xFF000000u | palette_8bit(c[0]) << 16 | palette_8bit(c[1]) << 8 | palette_8bit(c[2]);
     }
-    SDL_ShowCursor(SDL_DISABLE);
-    cursor_visible = false;
+    // The pointer is hidden on the first question that wants it so: hiding makes SDL build a blank
+    // cursor, and Xcursor first searches the icon themes for one, which is no reason to wait for the picture.
+    cursor_visible = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
     SDL_StartTextInput();
     redraw = true;
     return true;
@@ -419,13 +420,16 @@ bool answer_question()
         return false;
     }
     const long long events_before = events_handled;
+    // What the game drew goes out before its input is gathered: the first picture waits for nothing.
+    const bool drawn = present();
     bool any = false;
     {
         MoveWatch watch;
         any = pump();
     }
+    if (redraw) draw();   // what the window events asked for
     show_cursor();
-    if (present() || any) return false;
+    if (drawn || any) return false;
     // The game asks in a tight loop. With nothing new, the process sleeps: for good once the loop is
     // known to go round untimed (only a window event can change what it finds), else a moment.
     {
