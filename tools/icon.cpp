@@ -18,7 +18,7 @@ constexpr int BASE = 32;        // the motif is drawn once at this size, then sc
 constexpr int BACKGROUND = 1;   // the colours of the play screen and of the board's tile sides
 constexpr int SIDE_LIGHT = 18;
 constexpr int SIDE_EDGE = 26;
-constexpr int LOWER_TILE = 35;  // a flower under a star: what a player sees in the middle of a board
+constexpr int LOWER_TILE = 35;  // under the star only its edges show, as in a stack on the board
 constexpr int UPPER_TILE = 40;
 constexpr int TILE_W = 20, TILE_H = 23;
 
