@@ -24,12 +24,14 @@ mergeInto(LibraryManager.library, {
       if (QV.wake) QV.wake();
     },
 
-    // Runs the game on from a wait; the run's end comes back here as the exit it is.
+    // Runs the game on from a wait; the run's end comes back here as the exit it is, a crash as the page's to show.
     resume: function (wakeUp) {
       try {
         wakeUp();
       } catch (e) {
-        if (!(e instanceof ExitStatus)) throw e;
+        if (e instanceof ExitStatus) return;
+        if (Module['onAbort']) Module['onAbort'](e);
+        throw e;
       }
     },
 

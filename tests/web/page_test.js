@@ -225,6 +225,31 @@ test('keys give the desktop program\'s screens, and arrows do not scroll the pag
   await page.context().close();
 });
 
+test('keys the screens do not show give the desktop\'s codes', async () => {
+  const page = await openPage(`?clock=${CLOCK}`);
+  const cases = [
+    [{ key: 'a', code: 'KeyA' }, 97],
+    [{ key: 'é', code: 'Digit2' }, 130],                             // code page 437
+    [{ key: 'ß', code: 'Minus' }, 225],
+    [{ key: '€', code: 'KeyE', ctrlKey: true, altKey: true }, 0],    // AltGr text the font lacks
+    [{ key: '@', code: 'KeyQ', ctrlKey: true, altKey: true }, 64],   // AltGr text
+    [{ key: 's', code: 'KeyS', ctrlKey: true }, 19],                  // Ctrl+letter
+    [{ key: 'ы', code: 'KeyS', ctrlKey: true }, 19],                  // by the key's place on any layout
+    [{ key: 'Tab', code: 'Tab' }, 9],
+    [{ key: 'Backspace', code: 'Backspace' }, 8],
+    [{ key: 'Delete', code: 'Delete' }, 339],
+    [{ key: 'PageDown', code: 'Numpad3' }, 337],                      // the keypad without Num Lock
+    [{ key: 'F10', code: 'F10' }, 324],
+    [{ key: 'F11', code: 'F11' }, 0],
+    [{ key: 'Shift', code: 'ShiftLeft', shiftKey: true }, 0],
+    [{ key: 'x', code: 'KeyX', metaKey: true }, 0],
+  ];
+  const got = await page.evaluate((list) => list.map(([e]) => Module.qv.keyCode(
+    Object.assign({ ctrlKey: false, altKey: false, metaKey: false, shiftKey: false }, e))), cases);
+  assert.deepStrictEqual(got, cases.map((c) => c[1]));
+  await page.context().close();
+});
+
 test('a refused undo sounds the bell; a confirmed Esc ends the run with a page that plays again', async () => {
   const page = await openPage(`?clock=${CLOCK}`);
   for (const key of ['u', 'Enter']) {   // undo, confirmed, without -u
