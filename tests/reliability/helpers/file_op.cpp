@@ -4,6 +4,8 @@
 //   file_op merge NAME    merges the database file NAME into the database
 //   file_op current SEED  deals the board of SEED and writes it as the current-game file
 //   file_op count         the database's count as read_db_count gives it
+//   file_op save          saves the game just begun from the current-game file's board
+//   file_op restore       takes the game back from the save file
 //   file_op read N        reads record N of the database: ok, cannot_open or read_error
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "model/board.h"
 #include "model/deal.h"
+#include "model/rules.h"
 #include "store/database.h"
 #include "store/game_files.h"
 #include "store/merge.h"
@@ -62,6 +65,17 @@ int main(int argc, char** argv)
         std::puts(s == qv::DB_OK ? "ok" : s == qv::DB_CANNOT_OPEN ? "cannot_open" : "read_error");
         return 0;
     }
-    std::fputs("usage: file_op record | merge NAME | current SEED | count | read N\n", stderr);
+    if (argc >= 2 && std::strcmp(argv[1], "save") == 0) {
+        qv::BoardRecord start;
+        if (qv::read_current_game(start)) qv::record_to_board(start, qv::board);
+        qv::undo_count = 0;
+        std::puts(qv::save_game_file() == 0 ? "saved" : "failed");
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "restore") == 0) {
+        std::puts(qv::restore_game_file() == 0 ? "restored" : "failed");
+        return 0;
+    }
+    std::fputs("usage: file_op record | merge NAME | current SEED | count | read N | save | restore\n", stderr);
     return 2;
 }
