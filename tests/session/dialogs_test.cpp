@@ -194,7 +194,9 @@ TEST_F(Dialogs, LineInput)
 // The cursor block follows the text and a typed character replaces it, on the font's own grid.
 TEST_F(Dialogs, LineInputDrawsOnTheTextGrid)
 {
-    ASSERT_EQ(qv::load_font((qvtest::game_dir() / "fnt07x07.dat").c_str(), 15, 1), 256);
+    // A copy of its own: unpacking in the game dir races with other tests doing the same.
+    qvtest::copy_resources();
+    ASSERT_EQ(qv::load_font("fnt07x07.dat", 15, 1), 256);
     qv::clear_screen(1);
     run("key a\nwait 20\ndump typed.bin\nkey Backspace\nwait 20\ndump erased.bin\nkey Enter",
         [] { qv::read_line(2, 3, 12); });

@@ -50,7 +50,10 @@ std::string counter_in(const std::string& shot)
 struct Menus : PlayTest {
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(qv::load_font((qvtest::game_dir() / "fnt07x07.dat").c_str(), INK, 1), 256);
+        // Unpacked in a directory of its own: the game dir's temporary file is shared by parallel tests.
+        qvtest::TempDir d;
+        qvtest::copy_resources();
+        ASSERT_EQ(qv::load_font("fnt07x07.dat", INK, 1), 256);
     }
 
     void SetUp() override
