@@ -19,7 +19,8 @@ namespace {
 
 int16_t count_of(const std::string& file)
 {
-    return file.size() < 2 ? 0 : static_cast<int16_t>(static_cast<uint8_t>(file[0]) | static_cast<uint8_t>(file[1]) << 8);
+    if (file.size() < 2) return 0;
+    return static_cast<int16_t>(static_cast<uint8_t>(file[0]) | static_cast<uint8_t>(file[1]) << 8);
 }
 
 }  // namespace

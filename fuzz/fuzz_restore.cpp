@@ -26,7 +26,10 @@ std::string save_from(const uint8_t* data, size_t size)
     const auto& deals = qvfuzz::deals();
     std::string file = deals[data[1] & 7] + deals[data[1] & 7] + std::string(1154, '\0');
     size_t i = 2;
-    for (; i < size && data[i] != 0xFF; ++i) file[1200 + 2 * ((data[i] * 601u) % 600)] = file[1201 + 2 * ((data[i] * 601u) % 600)] = '\xff';
+    for (; i < size && data[i] != 0xFF; ++i) {
+        const size_t cell = (data[i] * 601u) % 600;
+        file[1200 + 2 * cell] = file[1201 + 2 * cell] = '\xff';
+    }
     for (size_t k = 2400; ++i < size && k < file.size(); ++k) file[k] = static_cast<char>(data[i]);
     if (data[1] & 8) file.resize(file.size() - 1 - data[1] % 7);
     return file;
@@ -47,13 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qv::Board board_before = qv::board;
 
     if (qv::restore_game_file() != 0) {
-        if (qvfuzz::read_all(qv::CURRENT_GAME_FILE) != current) broken("a refused restore changed the current-game file");
+        if (qvfuzz::read_all(qv::CURRENT_GAME_FILE) != current) broken("a refused restore changed the current game");
         if (qv::board.cells != board_before.cells || qv::undo_count != 0) broken("a refused restore changed the game");
     } else {
         if (save.size() != qv::SAVE_FILE_SIZE) broken("a save file of the wrong length was restored");
-        if (qvfuzz::read_all(qv::CURRENT_GAME_FILE) != save.substr(0, 1200)) broken("the current-game file is not the saved start");
+        if (qvfuzz::read_all(qv::CURRENT_GAME_FILE) != save.substr(0, 1200)) broken("not the saved start");
         if (qv::undo_count < 0 || qv::undo_count > qv::UNDO_CAPACITY) broken("undo count out of range");
-        const auto tiles = std::count_if(qv::board.cells.begin(), qv::board.cells.end(), [](qv::TileCode c) { return c != qv::NO_TILE; });
+        const auto tiles = std::count_if(qv::board.cells.begin(), qv::board.cells.end(),
+                                         [](qv::TileCode c) { return c != qv::NO_TILE; });
         if (qv::tiles_left != tiles) broken("tiles_left is not the count of the cells");
         for (qv::TileCode c : qv::board.cells)
             if (c != qv::NO_TILE && (c < 0 || c > 44)) broken("a restored cell holds no tile code");

@@ -27,6 +27,7 @@ struct Files {
     std::string backup = "the backup of an earlier merge";
     std::string added = database({51, 52, 53, 54}), merged = database({51, 52, 53, 55});
     std::string first_only = database({54});
+    std::string save = deal(58) + deal(58) + std::string(1154, '\0');   // a game just begun, nothing to undo
 };
 const Files& files()
 {
@@ -40,7 +41,7 @@ void lay_out()
     write_file("quorvane.tmp", files().playing);
     write_file("friend.db", files().friend_db);
     write_file("quorvane.db-", files().backup);
-    write_file("quorvane.sav", std::string(3554, '\x2a'));
+    write_file("quorvane.sav", files().save);
 }
 
 // What an operation must answer, and what the database must hold afterwards ("" for unchanged).
@@ -77,6 +78,7 @@ void directory_at(const char* name)
     write_file(std::string(name) + "/keep", "the player's");
 }
 
+const std::vector<std::string> restore{"restore"}, save_game{"save"};
 const std::vector<std::string> count{"count"}, read0{"read", "0"}, read2{"read", "2"}, read3{"read", "3"},
     record{"record"}, merge{"merge", "friend.db"};
 std::string added() { return files().added; }
@@ -85,6 +87,17 @@ std::string first_only() { return files().first_only; }
 const std::string& own_db() { return files().own_db; }
 const std::string& playing() { return files().playing; }
 const std::string& friend_db() { return files().friend_db; }
+const std::string& save() { return files().save; }
+// The save file with the 16-bit word at `at` set to v.
+std::string save_with(size_t at, int v) { return save().substr(0, at) + qvrel::le16(v) + save().substr(at + 2); }
+// The undo count and one undo record: the pair removed first names a cell of the start board.
+std::string save_with_undo(int n, int code)
+{
+    std::string s = save_with(3552, n);
+    const int fields[8] = {code, 0, 3, 0, code, 14, 3, 0};   // the second tile, then the first: code, col, row, layer
+    for (int i = 0; i < 8; ++i) s.replace(2400 + 2 * i, 2, qvrel::le16(fields[i]));
+    return s;
+}
 std::string bad_own_db()
 {
     const std::string d = deal(51);
@@ -101,7 +114,8 @@ const std::vector<FileCase> cases = {
      {{count, "0"}, {read0, "read_error"}, {merge, "read_error"}, {record, "added", first_only}}},
     {"DatabaseCutInsideARecord", "quorvane.db", [] { write_file("quorvane.db", own_db().substr(0, 2 + 2400 + 600)); },
      {{count, "3"}, {read0, "ok"}, {read2, "read_error"}, {merge, "read_error"}, {record, "failed"}}},
-    {"DatabaseWithATailBeyondItsCount", "quorvane.db", [] { write_file("quorvane.db", own_db() + deal(56).substr(0, 700)); },
+    {"DatabaseWithATailBeyondItsCount", "quorvane.db",
+     [] { write_file("quorvane.db", own_db() + deal(56).substr(0, 700)); },
      {{count, "3"}, {read2, "ok"}, {read3, "read_error"}, {merge, "merged", merged}, {record, "added", added}}},
     {"DatabaseWithANegativeCount", "quorvane.db", [] { write_file("quorvane.db", with_count(-3, own_db())); },
      {{count, "-3"}, {read0, "ok"}, {merge, "read_error"}, {record, "failed"}}},
@@ -119,20 +133,56 @@ const std::vector<FileCase> cases = {
      true},
 
     // The current-game file, read by a recording.
-    {"CurrentGameMissing", "quorvane.tmp", [] { fs::remove("quorvane.tmp"); }, {{record, "failed"}}},
-    {"CurrentGameEmpty", "quorvane.tmp", [] { write_file("quorvane.tmp", ""); }, {{record, "failed"}}},
+    {"CurrentGameMissing", "quorvane.tmp", [] { fs::remove("quorvane.tmp"); },
+     {{record, "failed"}, {save_game, "failed"}}},
+    {"CurrentGameEmpty", "quorvane.tmp", [] { write_file("quorvane.tmp", ""); },
+     {{record, "failed"}, {save_game, "failed"}}},
     {"CurrentGameCutShort", "quorvane.tmp", [] { write_file("quorvane.tmp", playing().substr(0, 1199)); },
-     {{record, "failed"}}},
+     {{record, "failed"}, {save_game, "failed"}}},
     {"CurrentGameLongerThanARecord", "quorvane.tmp", [] { write_file("quorvane.tmp", playing() + "x"); },
      {{record, "added|failed", added}}},
     {"CurrentGameTileCodeOutOfRange", "quorvane.tmp",
-     [] { write_file("quorvane.tmp", cell_set(playing(), first_cell_with(playing(), true), 45)); }, {{record, "failed"}}},
+     [] { write_file("quorvane.tmp", cell_set(playing(), first_cell_with(playing(), true), 45)); },
+     {{record, "failed"}, {save_game, "failed"}}},
     {"CurrentGameTileOffTheLayout", "quorvane.tmp",
-     [] { write_file("quorvane.tmp", cell_set(playing(), first_cell_with(playing(), false), 3)); }, {{record, "failed"}}},
+     [] { write_file("quorvane.tmp", cell_set(playing(), first_cell_with(playing(), false), 3)); },
+     {{record, "failed"}, {save_game, "failed"}}},
     {"CurrentGameTileMissing", "quorvane.tmp",
-     [] { write_file("quorvane.tmp", cell_set(playing(), first_cell_with(playing(), true), -1)); }, {{record, "failed"}}},
-    {"CurrentGameIsADirectory", "quorvane.tmp", [] { directory_at("quorvane.tmp"); }, {{record, "failed"}}},
-    {"CurrentGameNotReadable", "quorvane.tmp", [] { chmod("quorvane.tmp", 0); }, {{record, "failed"}}, true},
+     [] { write_file("quorvane.tmp", cell_set(playing(), first_cell_with(playing(), true), -1)); },
+     {{record, "failed"}, {save_game, "failed"}}},
+    {"CurrentGameIsADirectory", "quorvane.tmp", [] { directory_at("quorvane.tmp"); },
+     {{record, "failed"}, {save_game, "failed"}}},
+    {"CurrentGameNotReadable", "quorvane.tmp", [] { chmod("quorvane.tmp", 0); },
+     {{record, "failed"}, {save_game, "failed"}}, true},
+
+    // The save file, read by a restore: every refusal leaves the game and the current-game file.
+    {"SaveMissing", "quorvane.sav", [] { fs::remove("quorvane.sav"); }, {{restore, "failed"}}},
+    {"SaveEmpty", "quorvane.sav", [] { write_file("quorvane.sav", ""); }, {{restore, "failed"}}},
+    {"SaveCutInsideTheStartingBoard", "quorvane.sav", [] { write_file("quorvane.sav", save().substr(0, 600)); },
+     {{restore, "failed"}}},
+    {"SaveCutInsideTheLiveBoard", "quorvane.sav", [] { write_file("quorvane.sav", save().substr(0, 1800)); },
+     {{restore, "failed"}}},
+    {"SaveCutInsideTheUndoList", "quorvane.sav", [] { write_file("quorvane.sav", save().substr(0, 3000)); },
+     {{restore, "failed"}}},
+    {"SaveCutInsideTheUndoCount", "quorvane.sav", [] { write_file("quorvane.sav", save().substr(0, 3553)); },
+     {{restore, "failed"}}},
+    {"SaveLongerThanASave", "quorvane.sav", [] { write_file("quorvane.sav", save() + "x"); }, {{restore, "failed"}}},
+    {"SaveUndoCountNegative", "quorvane.sav", [] { write_file("quorvane.sav", save_with(3552, -1)); },
+     {{restore, "failed"}}},
+    {"SaveUndoCountPastTheList", "quorvane.sav", [] { write_file("quorvane.sav", save_with(3552, 73)); },
+     {{restore, "failed"}}},
+    {"SaveUndoRecordWithNoTileCode", "quorvane.sav", [] { write_file("quorvane.sav", save_with_undo(1, 45)); },
+     {{restore, "failed"}}},
+    {"SaveStartingBoardNoDeal", "quorvane.sav",
+     [] { write_file("quorvane.sav", save_with(2 * first_cell_with(deal(58), true), -1)); }, {{restore, "failed"}}},
+    {"SaveLiveTileOffTheLayout", "quorvane.sav",
+     [] { write_file("quorvane.sav", save_with(1200 + 2 * first_cell_with(deal(58), false), 5)); },
+     {{restore, "failed"}}},
+    {"SaveLiveTileCodeOutOfRange", "quorvane.sav",
+     [] { write_file("quorvane.sav", save_with(1200 + 2 * first_cell_with(deal(58), true), 45)); },
+     {{restore, "failed"}}},
+    {"SaveIsADirectory", "quorvane.sav", [] { directory_at("quorvane.sav"); }, {{restore, "failed"}}},
+    {"SaveNotReadable", "quorvane.sav", [] { chmod("quorvane.sav", 0); }, {{restore, "failed"}}, true},
 
     // The other file of a merge.
     {"OtherFileMissing", "friend.db", [] { fs::remove("friend.db"); }, {{merge, "cannot_open_other"}}},
@@ -147,7 +197,10 @@ const std::vector<FileCase> cases = {
     {"OtherFileCountingMoreThanItHolds", "friend.db", [] { write_file("friend.db", with_count(32767, friend_db())); },
      {{merge, "read_error"}}},
     {"OtherFileRecordThatIsNoDeal", "friend.db",
-     [] { write_file("friend.db", friend_db().substr(0, 1202) + cell_set(deal(55), first_cell_with(deal(55), false), 7)); },
+     [] {
+         const std::string d = deal(55);
+         write_file("friend.db", friend_db().substr(0, 1202) + cell_set(d, first_cell_with(d, false), 7));
+     },
      {{merge, "read_error"}}},
     {"OtherFileIsADirectory", "friend.db", [] { directory_at("friend.db"); },
      {{merge, "read_error|cannot_open_other"}}},
@@ -196,7 +249,8 @@ TEST_P(BadGameFile, EachReaderRefusesItAsDocumentedAndNothingElseChanges)
             EXPECT_TRUE(read_file("quorvane.db") == e.db_after()) << "quorvane.db is not what " << answer << " leaves";
             may_change.push_back("quorvane.db");
             if (answer == "merged") {
-                EXPECT_TRUE(read_file("quorvane.db-") == before.at("quorvane.db")) << "the backup is not the old database";
+                EXPECT_TRUE(read_file("quorvane.db-") == before.at("quorvane.db"))
+                    << "the backup is not the old database";
                 may_change.push_back("quorvane.db-");
             }
         }

@@ -200,3 +200,80 @@ TEST_F(CutOffWrites, CurrentGameFileOnAFullDiskAtEveryStep)
 }
 
 }  // namespace
+
+namespace {
+
+// A save file of a game just begun on the deal of a seed, with nothing to undo.
+std::string save_of(int seed) { return deal(seed) + deal(seed) + std::string(1154, '\0'); }
+
+struct Saving {
+    std::string old_save = save_of(61), new_save = save_of(62);
+    void lay_out() const
+    {
+        write_file("quorvane.sav", old_save);
+        write_file("quorvane.tmp", deal(62));
+    }
+};
+
+TEST_F(CutOffWrites, SaveKilledAtEveryStepLeavesTheOldOrTheNewSaveFile)
+{
+    const Saving s;
+    s.lay_out();
+    const long steps = steps_of({"save"}, "saved");
+    EXPECT_TRUE(read_file("quorvane.sav") == s.new_save) << "quorvane.sav differs";
+    for (long at = 1; at <= steps; ++at) {
+        SCOPED_TRACE("killed at step " + std::to_string(at) + " of " + std::to_string(steps));
+        s.lay_out();
+        const auto killed = file_op({"save"}, shim("exit", at));
+        ASSERT_EQ(killed.status, 99) << killed.err;
+        const std::string sav = read_file("quorvane.sav");
+        EXPECT_TRUE(sav == s.old_save || sav == s.new_save) << "a save file of " << sav.size() << " bytes";
+        EXPECT_TRUE(read_file("quorvane.tmp") == deal(62)) << "quorvane.tmp differs";
+    }
+}
+
+TEST_F(CutOffWrites, SaveOnAFullDiskFailsAndKeepsTheEarlierSave)
+{
+    const Saving s;
+    s.lay_out();
+    const long steps = steps_of({"save"}, "saved");
+    for (long at = 1; at <= steps; ++at) {
+        SCOPED_TRACE("the disk full from step " + std::to_string(at) + " of " + std::to_string(steps));
+        s.lay_out();
+        const auto r = file_op({"save"}, shim("fail", at));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string sav = read_file("quorvane.sav");
+        if (r.out == "saved\n") {
+            EXPECT_TRUE(sav == s.new_save) << "quorvane.sav differs";
+        } else {
+            EXPECT_EQ(r.out, "failed\n");
+            EXPECT_TRUE(sav == s.old_save) << "quorvane.sav differs";
+        }
+    }
+}
+
+TEST_F(CutOffWrites, RestoreKilledOrOnAFullDiskLeavesAWholeCurrentGameFile)
+{
+    auto lay_out = [] {
+        write_file("quorvane.sav", save_of(63));
+        write_file("quorvane.tmp", deal(64));
+    };
+    lay_out();
+    const long steps = steps_of({"restore"}, "restored");
+    EXPECT_TRUE(read_file("quorvane.tmp") == deal(63)) << "quorvane.tmp differs";
+    for (const char* mode : {"exit", "fail"})
+        for (long at = 1; at <= steps; ++at) {
+            SCOPED_TRACE(std::string(mode) + " at step " + std::to_string(at) + " of " + std::to_string(steps));
+            lay_out();
+            const auto r = file_op({"restore"}, shim(mode, at));
+            ASSERT_EQ(r.status, std::string(mode) == "exit" ? 99 : 0) << r.err;
+            const std::string tmp = read_file("quorvane.tmp");
+            EXPECT_TRUE(tmp == deal(64) || tmp == deal(63)) << "a current-game file of " << tmp.size() << " bytes";
+            if (r.out == "failed\n") {
+                EXPECT_TRUE(tmp == deal(64)) << "a failed restore changed the current game";
+            }
+            EXPECT_TRUE(read_file("quorvane.sav") == save_of(63)) << "quorvane.sav differs";
+        }
+}
+
+}  // namespace
