@@ -113,18 +113,25 @@ at_rest "a confirmation (New board)" confirm
 
 # ---- Headless runs: the process itself as the floor -----------------------------------------------
 printf 'close\n' >"$tmp/close.txt"
-: >"$tmp/true.fig"; : >"$tmp/usage.fig"; : >"$tmp/close.fig"
+win=''
+[ -x "$build/bench/qv_winscript" ] && "$build/bench/qv_winscript" >"$tmp/win.txt" && win="$tmp/win.txt"
+: >"$tmp/true.fig"; : >"$tmp/usage.fig"; : >"$tmp/close.fig"; : >"$tmp/win.fig"
 for r in $(seq $((rounds * 3))); do
     "$watch" run "$tmp" /bin/true >>"$tmp/true.fig"
     fresh_game
     "$watch" run "$tmp/g" "$tmp/g/quorvane" -? >>"$tmp/usage.fig"
     QUORVANE_SCRIPT="$tmp/close.txt" "$watch" run "$tmp/g" "$tmp/g/quorvane" >>"$tmp/close.fig"
+    if [ -n "$win" ]; then
+        fresh_game   # a new database each time: the win is recorded as a new board
+        QUORVANE_SCRIPT="$win" "$watch" run "$tmp/g" "$tmp/g/quorvane" >>"$tmp/win.fig"
+    fi
 done
 t=$(value run_ms "$tmp/true.fig" | median) u=$(value run_ms "$tmp/usage.fig" | median)
-c=$(value run_ms "$tmp/close.fig" | median)
+c=$(value run_ms "$tmp/close.fig" | median) w=$(value run_ms "$tmp/win.fig" | median)
 line "quorvane -? against /bin/true (ms)" "$u" "$t" "$(ratio "$u" "$t")"
 line "scripted run that starts and closes, against quorvane -? (ms)" "$c" "$u" "$(ratio "$c" "$u")"
-line "a whole scripted game, start to win to exit, against quorvane -? (ms)" "TODO" "$u" "-"
+line "a whole scripted game, start to win to exit, against quorvane -? (ms)" "$w" "$u" "$(ratio "$w" "$u")"
+grep -qvx 'status 0' <(grep '^status' "$tmp/win.fig") && echo "a scripted game did not end with status 0" >&2
 
 # ---- Inner procedures (Google Benchmark): each against its floor in the same binary -----------------
 if [ -x "$bench" ]; then
