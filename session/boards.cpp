@@ -16,7 +16,7 @@ int read_db_board(int16_t n)
     case DB_CANNOT_OPEN: show_message("Cannot open database"); return -1;
     case DB_READ_ERROR: break;
     }
-    show_message("Database read error");
+    show_message(DB_READ_ERROR_TEXT);
     return -1;
 }
 

@@ -97,13 +97,18 @@ int popup_menu(const char* text, int initial)
     }
 }
 
+void draw_message(const char* text)
+{
+    fill_rect(0, 170, 319, 199, 1);
+    fill_rect(14, 179, right_edge(static_cast<long>(std::strlen(text)) * 8 + 18), 188, HIGHLIGHT_COLOUR);
+    draw_label(2, 18, text);
+}
+
 int show_message(const char* text)
 {
     clear_click_regions();
     clear_hover_regions();
-    fill_rect(0, 170, 319, 199, 1);
-    fill_rect(14, 179, right_edge(static_cast<long>(std::strlen(text)) * 8 + 18), 188, HIGHLIGHT_COLOUR);
-    draw_label(2, 18, text);
+    draw_message(text);
     return get_key();
 }
 

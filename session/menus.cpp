@@ -35,9 +35,14 @@ constexpr int16_t LEFT_X = 255, ENTER_X = 275, RIGHT_X = 295;   // each button i
 
 enum DbChoice : int { PLAY_RANDOM = 0, SELECT_BOARD = 1, MERGE = 2, RETURN_TO_GAME = 3 };
 
-// "There are 7 won boards.", the number on a box of its own.
+// "There are 7 won boards.", the number on a box of its own. A negative count is a damaged
+// database, and says so.
 void draw_count_line(int count)
 {
+    if (count < 0) {
+        draw_message(DB_READ_ERROR_TEXT);
+        return;
+    }
     std::array<char, 8> number{};
     if (count != 0)
         std::snprintf(number.data(), number.size(), "%d", count);
@@ -92,6 +97,10 @@ int play_random_board(int count)
         show_message("No boards stored yet");
         return -1;
     }
+    if (count < 0) {   // a damaged database: no modulus of it picks a stored board
+        show_message(DB_READ_ERROR_TEXT);
+        return -1;
+    }
     if (!confirm_erase()) return -1;
     return load_stored_board(static_cast<int16_t>(next_random() % count));
 }
@@ -141,6 +150,11 @@ int board_browser(int count)
     Board shown;
     for (;;) {
         if (read_db_board(i) != 0) return -1;
+        // Beyond the count (none counted, or a damaged count) nothing is stored, whatever the file holds.
+        if (i >= count) {
+            show_message(DB_READ_ERROR_TEXT);
+            return -1;
+        }
         record_to_board(record_buffer, shown);
         draw_board(shown);   // every stored board covers the same cells, so no clearing between them
         draw_counter(i + 1);

@@ -110,6 +110,7 @@ TEST_F(Menus, CountLine)
         {1, "There is 1 won board.", 88, 96, 3},
         {7, "There are 7 won boards.", 96, 104, 3},
         {123, "There are 123 won boards.", 96, 120, 3},
+        {-3, "Database read error", 14, 19 * 8 + 18, 5},   // a damaged count is no number of boards
     };
     for (const Case& c : cases) {
         std::remove(qv::DATABASE_FILE);
@@ -258,7 +259,15 @@ TEST_F(Menus, EmptyDatabaseMessages)
         {"random with no database", "-", "key Enter", 20 * 8 + 18},
         {"browse with no database", "-", "key b\nkey b", 20 * 8 + 18},
         {"browse a count of 0", count_bytes(0), "key b\nkey b", 19 * 8 + 18},
+        // A board beyond the count is not stored: a win cut off before its count, or a damaged count.
+        {"browse a count of 0 with a board after it", count_bytes(0) + record_bytes(deal_record(61)),
+         "key b\nkey b", 19 * 8 + 18},
+        {"random with a negative count", count_bytes(-3) + db_of_seeds({61, 62, 63}).substr(2), "key Enter",
+         19 * 8 + 18},
+        {"browse a negative count", count_bytes(-3) + db_of_seeds({61, 62, 63}).substr(2), "key b\nkey b",
+         19 * 8 + 18},
     };
+    const qv::ScreenPos top = qv::tile_screen_pos(6, 3, 4);
     for (const Case& c : cases) {
         std::remove(qv::DATABASE_FILE);
         if (c.db != "-") write_file(qv::DATABASE_FILE, c.db);
@@ -269,6 +278,8 @@ TEST_F(Menus, EmptyDatabaseMessages)
         EXPECT_EQ(r, -1) << c.what;
         EXPECT_EQ(message_end(read_file("message.bin")), c.box_end) << c.what;
         EXPECT_EQ(at(read_file("menu.bin"), 12, 76), 3) << c.what << ": the menu comes back";
+        EXPECT_EQ(at(read_file("message.bin"), top.x + 10, top.y + 10), 1) << c.what << ": no board drawn";
+        EXPECT_FALSE(fs::exists(qv::CURRENT_GAME_FILE)) << c.what << ": nothing loaded";
     }
 }
 
