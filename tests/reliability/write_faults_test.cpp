@@ -181,7 +181,7 @@ TEST_F(CutOffWrites, CurrentGameFileThatCannotBeWrittenLeavesTheGamePlaying)
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.err, "Loading .........script ended\n");
-    EXPECT_EQ(qvrel::changed(before, qvrel::snapshot()), std::vector<std::string>{});
+    EXPECT_EQ(qvrel::changed(before, qvrel::snapshot(), {"steps.txt"}), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists("quorvane.tmp"));
 }
 

@@ -6,7 +6,7 @@
  *   QV_SHIM_MODE=exit   ends the process there with _exit(99), before the step is done
  *   QV_SHIM_MODE=fail   from that step on, every open for writing, write, flush, fsync and close
  *                       fails with ENOSPC (a full disk); renames, links, removals still work
- *   QV_SHIM_COUNT=file  at exit, the number of steps seen is written there
+ *   QV_SHIM_COUNT=file  the number of steps seen so far is kept there
  */
 #undef _FORTIFY_SOURCE
 #define _GNU_SOURCE
@@ -36,32 +36,36 @@ static int is_game_file(const char* path)
     return strncmp(base, "quorvane.", 9) == 0 || strncmp(base, "pelmaret.", 9) == 0;
 }
 
+static int count_fd = -1;
+
+/* The count is kept up to date at every step: the game may end with _exit, which runs no exit hook. */
 static void report(void)
 {
-    const char* file = getenv("QV_SHIM_COUNT");
-    if (!file) return;
-    REAL(open);
-    int fd = real(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return;
+    if (count_fd < 0) return;
     char text[32];
-    int n = snprintf(text, sizeof text, "%ld\n", steps);
-    if (write(fd, text, (size_t)n) < 0) {}
-    close(fd);
+    int n = snprintf(text, sizeof text, "%020ld\n", steps);
+    if (pwrite(count_fd, text, (size_t)n, 0) < 0) {}
 }
 
 __attribute__((constructor)) static void start(void)
 {
     const char* at = getenv("QV_SHIM_AT");
     const char* mode = getenv("QV_SHIM_MODE");
+    const char* file = getenv("QV_SHIM_COUNT");
     act_at = at ? atol(at) : 0;
     fail_mode = mode && strcmp(mode, "fail") == 0;
-    atexit(report);
+    if (file) {
+        REAL(open);
+        count_fd = real(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        report();
+    }
 }
 
 /* Counts one step; 1 when this step must fail. */
 static int step(int can_fail)
 {
     ++steps;
+    report();
     if (act_at > 0 && steps == act_at) {
         if (!fail_mode) _exit(99);
         failing = 1;

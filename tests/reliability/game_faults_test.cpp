@@ -1,0 +1,217 @@
+// game_faults_test.cpp: the real program saving, recording a win and merging while its writes
+// fail or while it is killed: the bell or the documented message, the game goes on, whole files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/board.h"
+#include "reliability/game_boards.h"
+#include "res/font.h"
+
+namespace {
+
+using qvrel::database;
+using qvrel::deal;
+using qvrel::shim;
+using qvtest::read_file;
+using qvtest::write_file;
+namespace fs = std::filesystem;
+
+// The text drawn with draw_label in label row `row` from column 2: the message line of the game.
+std::string label_text(const std::string& screen, int row)
+{
+    std::string text;
+    for (int col = 2; col < 39; ++col) {
+        char found = '?';
+        for (int code = 32; code < 127 && found == '?'; ++code) {
+            const qv::Sprite& g = qv::glyph_table[static_cast<size_t>(code)];
+            bool same = g.pixels != nullptr;
+            for (int y = 0; same && y < 8; ++y)
+                for (int x = 0; same && x < 8; ++x) {
+                    const bool ink = g.pixels[y * 8 + x] == 15;
+                    same = (static_cast<uint8_t>(screen[(row * 10 + y) * 320 + col * 8 + x]) == 15) == ink;
+                }
+            if (same) found = static_cast<char>(code);
+        }
+        text += found;
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A save whose live board holds two tiles of one kind, alone on the bottom layer of the top row,
+// and the keys that take them with the keyboard cursor: restoring and playing it wins the deal.
+struct NearlyWon {
+    std::string save, keys, start = deal(71);
+    NearlyWon()
+    {
+        std::vector<qv::TilePos> row0;
+        for (const auto& p : qv::layout_table)
+            if (p.layer == 0 && p.row == 0) row0.push_back(p);
+        const qv::TilePos a = row0.front(), b = row0.back();
+        qv::Board live;
+        live.cells.fill(qv::NO_TILE);
+        live.at(a) = live.at(b) = 7;
+        qv::BoardRecord r;
+        qv::board_to_record(live, r);
+        save = start + std::string(r.begin(), r.end()) + std::string(1154, '\0');
+        keys = "mouse none\nwait 30\nkey R\nkey Enter\nwait 30\n";
+        for (int c = 0; c < a.col; ++c) keys += "key Right\n";
+        keys += "key Enter\n";
+        for (int c = a.col; c < b.col; ++c) keys += "key Right\n";
+        keys += "key Enter\nwait 50\n";
+    }
+};
+
+class GameFaults : public ::testing::Test {
+protected:
+    qvtest::TempDir dir;
+    void SetUp() override
+    {
+        qvtest::copy_resources();
+        ASSERT_GT(qv::load_font("fnt07x07.dat", 15, 1), 0);
+    }
+    // The writing steps of an undisturbed run of the script, which runs to its end.
+    long steps_of(const std::string& script)
+    {
+        const auto r = qvrel::run_game(script, shim("exit", 0));
+        EXPECT_EQ(r.status, 3) << r.err;
+        const long n = std::atol(read_file("steps.txt").c_str());
+        fs::remove("steps.txt");
+        return n;
+    }
+};
+
+TEST_F(GameFaults, AWinThatCannotBeRecordedRingsTheBellAndTheGameGoesOn)
+{
+    const NearlyWon game;
+    const std::string old_db = database({72});
+    auto lay_out = [&] {
+        write_file("quorvane.sav", game.save);
+        write_file("quorvane.db", old_db);
+    };
+    lay_out();
+    const long before_win = steps_of(game.keys.substr(0, game.keys.find("key Right")));
+    lay_out();
+    const long all = steps_of(game.keys);
+    ASSERT_EQ(read_file("quorvane.db"), database({72, 71})) << "the undisturbed win is not recorded";
+    ASSERT_GT(all, before_win + 2);
+
+    // The disk full from the recording's first step: the bell, the game plays on to the script's end.
+    lay_out();
+    const auto full = qvrel::run_game(game.keys + "dump end.bin\nkey N\nkey Enter\nwait 30\n", shim("fail", before_win + 1));
+    EXPECT_EQ(full.status, 3) << full.err;
+    EXPECT_TRUE(full.bell());
+    EXPECT_TRUE(read_file("quorvane.db") == old_db) << "quorvane.db differs";
+    EXPECT_TRUE(read_file("quorvane.sav") == game.save) << "quorvane.sav differs";
+
+    // Killed at each step of the recording: the old database or the new one.
+    for (long at = before_win + 1; at <= all; ++at) {
+        SCOPED_TRACE("killed at step " + std::to_string(at));
+        lay_out();
+        const auto killed = qvrel::run_game(game.keys, shim("exit", at));
+        ASSERT_EQ(killed.status, 99) << killed.err;
+        std::string db = read_file("quorvane.db");
+        db = db.substr(0, std::min(db.size(), 2 + 1200 * size_t{static_cast<uint8_t>(db[0])}));
+        EXPECT_TRUE(db == old_db || db == database({72, 71})) << "a database of " << db.size() << " bytes";
+    }
+}
+
+TEST_F(GameFaults, ASaveThatCannotBeWrittenRingsTheBellAndKeepsTheEarlierSave)
+{
+    const std::string old_save = deal(73) + deal(73) + std::string(1154, '\0');
+    const std::string play = "mouse none\nwait 30\nkey S\nkey Enter\nwait 30\n";
+    write_file("quorvane.sav", old_save);
+    const long before_save = steps_of("mouse none\nwait 30\n");
+    write_file("quorvane.sav", old_save);
+    const long all = steps_of(play);
+    const std::string new_save = read_file("quorvane.sav");
+    ASSERT_EQ(new_save.size(), 3554u);
+    ASSERT_GT(all, before_save + 2);
+    ASSERT_NE(new_save, old_save);
+
+    write_file("quorvane.sav", old_save);
+    const auto full = qvrel::run_game(play + "key N\nkey Enter\nwait 30\n", shim("fail", before_save + 1));
+    EXPECT_EQ(full.status, 3) << full.err;
+    EXPECT_TRUE(full.bell());
+    EXPECT_TRUE(read_file("quorvane.sav") == old_save) << "quorvane.sav differs";
+
+    for (long at = before_save + 1; at <= all; ++at) {
+        SCOPED_TRACE("killed at step " + std::to_string(at));
+        write_file("quorvane.sav", old_save);
+        const auto killed = qvrel::run_game(play, shim("exit", at));
+        ASSERT_EQ(killed.status, 99) << killed.err;
+        const std::string sav = read_file("quorvane.sav");
+        EXPECT_TRUE(sav == old_save || sav == new_save) << "a save file of " << sav.size() << " bytes";
+    }
+}
+
+// The merge from the database menu: its third item, then the other file's name.
+const std::string merge_keys = "mouse none\nwait 30\nkey M\nkey c\nkey c\ntext friend.db\nkey Enter\nwait 30\n";
+
+TEST_F(GameFaults, AMergeThatCannotBeWrittenShowsItsMessageAndKeepsTheDatabase)
+{
+    const std::string own = database({81, 82}), other = database({82, 83});
+    auto lay_out = [&] {
+        write_file("quorvane.db", own);
+        write_file("friend.db", other);
+        fs::remove("quorvane.db-");
+        fs::remove("pelmaret.ndb");
+    };
+    lay_out();
+    const long before_merge = steps_of("mouse none\nwait 30\n");
+    lay_out();
+    const long all = steps_of(merge_keys);
+    ASSERT_TRUE(read_file("quorvane.db") == database({81, 82, 83})) << "the undisturbed merge differs";
+    ASSERT_GT(all, before_merge + 2);
+
+    lay_out();
+    const auto full = qvrel::run_game(merge_keys + "dump message.bin\nkey Enter\nwait 30\nkey N\nkey Enter\nwait 30\n",
+                                      shim("fail", before_merge + 1));
+    EXPECT_EQ(full.status, 3) << full.err;
+    const std::string message = label_text(read_file("message.bin"), 18);
+    EXPECT_TRUE(message == "file write error" || message == "Cannot create merge file") << message;
+    EXPECT_TRUE(read_file("quorvane.db") == own) << "quorvane.db differs";
+
+    for (long at = before_merge + 1; at <= all; ++at) {
+        SCOPED_TRACE("killed at step " + std::to_string(at));
+        lay_out();
+        const auto killed = qvrel::run_game(merge_keys, shim("exit", at));
+        ASSERT_EQ(killed.status, 99) << killed.err;
+        const std::string db = read_file("quorvane.db");
+        EXPECT_TRUE(db == own || db == database({81, 82, 83})) << "a database of " << db.size() << " bytes";
+    }
+}
+
+TEST_F(GameFaults, BadFilesOfAMergeShowTheDocumentedMessages)
+{
+    const std::string own = database({81, 82});
+    struct Case {
+        const char* what;
+        std::string other;   // "" for no other file
+        bool own_present;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no other file", "", true, "Cannot open: \"friend.db\""},
+        {"other file cut short", database({83, 84}).substr(0, 1500), true, "file read error"},
+        {"other file with a negative count", qvrel::le16(-1) + deal(83), true, "file read error"},
+        {"other record no deal", qvrel::le16(1) + std::string(1200, '\x09'), true, "file read error"},
+        {"no own database", database({83}), false, "Cannot open database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"quorvane.db", "friend.db", "quorvane.db-", "pelmaret.ndb"}) fs::remove(f);
+        if (c.own_present) write_file("quorvane.db", own);
+        if (!c.other.empty()) write_file("friend.db", c.other);
+        const auto before = qvrel::snapshot();
+        const auto r = qvrel::run_game(merge_keys + "dump message.bin\nkey Enter\nwait 30\n");
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(label_text(read_file("message.bin"), 18), c.message);
+        fs::remove("message.bin");
+        EXPECT_EQ(qvrel::changed(before, qvrel::snapshot(), {"quorvane.tmp", "pelmaret.ndb"}),
+                  std::vector<std::string>{});
+    }
+}
+
+}  // namespace
