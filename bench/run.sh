@@ -79,6 +79,8 @@ window_of() {  # PID: the window the process mapped
 at_rest() {  # SCREEN SETUP: start the game and the floor, set the game's screen up, count while both rest
     local screen=$1 setup=$2 g f gw fw
     fresh_game
+    # The browser wants a board in the database: a scripted win puts one there.
+    [ "$setup" = browser ] && [ -n "$win" ] && (cd "$tmp/g" && QUORVANE_SCRIPT="$win" ./quorvane >/dev/null 2>&1)
     (cd "$tmp/g" && exec ./quorvane >/dev/null 2>&1) &
     g=$!
     "$floor" >/dev/null 2>&1 &
@@ -89,9 +91,14 @@ at_rest() {  # SCREEN SETUP: start the game and the floor, set the game's screen
     sleep 1   # the first deal and drawing
     xdotool windowfocus --sync "$gw" 2>/dev/null
     # The game's window is 960 x 720; a screen pixel (x, y) lies at (3x, 3.6y).
+    keys() { for k in "$@"; do xdotool key --window "$gw" "$k"; sleep 0.3; done; }
     case $setup in
     panel) xdotool mousemove --window "$gw" 930 540 ;;                       # the command panel
     confirm) xdotool mousemove --window "$gw" 930 540 && sleep 0.3 && xdotool mousemove --window "$gw" 900 475 click 1 ;;   # New board asks first
+    menu) keys M ;;
+    browser) keys M Down Return ;;
+    options) keys P ;;
+    help) keys F1 ;;
     esac
     sleep 2
     local g0 f0 gc0 fc0
@@ -107,14 +114,18 @@ at_rest() {  # SCREEN SETUP: start the game and the floor, set the game's screen
     line "wake-ups in $rest s at rest, $screen" "$gw1" "$fw1" "-"
     line "CPU in $rest s at rest, $screen (s)" "$gc1" "$fc1" "-"
 }
+win=''   # a script that wins a whole game, for the browser's board and the scripted-game figure
+[ -x "$build/bench/qv_winscript" ] && "$build/bench/qv_winscript" >"$tmp/win.txt" && win="$tmp/win.txt"
 at_rest "play screen" play
 at_rest "start screen, pointer in a panel" panel
 at_rest "a confirmation (New board)" confirm
+at_rest "the database menu" menu
+at_rest "the board browser" browser
+at_rest "the options menu" options
+at_rest "a help page" help
 
 # ---- Headless runs: the process itself as the floor -----------------------------------------------
 printf 'close\n' >"$tmp/close.txt"
-win=''
-[ -x "$build/bench/qv_winscript" ] && "$build/bench/qv_winscript" >"$tmp/win.txt" && win="$tmp/win.txt"
 : >"$tmp/true.fig"; : >"$tmp/usage.fig"; : >"$tmp/close.fig"; : >"$tmp/win.fig"
 for r in $(seq $((rounds * 3))); do
     "$watch" run "$tmp" /bin/true >>"$tmp/true.fig"
