@@ -103,8 +103,10 @@ RecordStatus record_won_board()
     if (std::fread(b, 1, 2, db) != 2) return std::fclose(db), RECORD_FAILED;
     const int16_t count = decode_count(b);
     const off_t counted_length = db_record_offset(count);
-    // A negative count, or fewer records than counted: not ours to mend.
-    if (count < 0 || st.st_size < counted_length) return std::fclose(db), RECORD_FAILED;
+    // A negative count, fewer records than counted, or more than the one record a cut-off win leaves
+    // beyond the count (the count itself damaged): not ours to mend, and not ours to cut off.
+    if (count < 0 || st.st_size < counted_length || st.st_size > counted_length + off_t{RECORD})
+        return std::fclose(db), RECORD_FAILED;
     // Bytes beyond the count are a record whose count never came; it must not pass for stored.
     if (st.st_size > counted_length && ::ftruncate(::fileno(db), counted_length) != 0)
         return std::fclose(db), RECORD_FAILED;

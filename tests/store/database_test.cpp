@@ -78,6 +78,8 @@ TEST_F(Database, RecordingOverOddFiles)
          stored},
         {"half a record beyond the count", dealt, other_db + dealt.substr(0, 600), qv::RECORD_ADDED, stored},
         {"fewer records than counted", dealt, count_bytes(2) + record_bytes(other), qv::RECORD_FAILED, "="},
+        {"more records than counted, the count damaged", dealt, other_db + record_bytes(other) + dealt,
+         qv::RECORD_FAILED, "="},
         {"a negative count", dealt, count_bytes(-3) + record_bytes(other), qv::RECORD_FAILED, "="},
         {"no current-game file", "-", other_db, qv::RECORD_FAILED, "="},
         {"no current-game file, no database", "-", "-", qv::RECORD_FAILED, "-"},
