@@ -2,6 +2,7 @@
 // fail or while it is killed: the bell or the documented message, the game goes on, whole files.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,42 @@ TEST_F(GameFaults, BadFilesOfAMergeShowTheDocumentedMessages)
         fs::remove("message.bin");
         EXPECT_EQ(qvrel::changed(before, qvrel::snapshot(), {"quorvane.tmp", "pelmaret.ndb"}),
                   std::vector<std::string>{});
+    }
+}
+
+TEST_F(GameFaults, BadDatabaseRecordsShowTheDocumentedMessages)
+{
+    // "Play Random Board" (the menu opens on it), then yes to giving up the running game, which
+    // the menu asks only when it holds boards; the one stored board is chosen.
+    const std::string random_board = "mouse none\nwait 30\nkey M\nkey a\n", yes = "key a\nkey a\n";
+    struct Case {
+        const char* what;
+        std::function<void()> lay_out;
+        const char* message;
+        bool asked = true;
+    };
+    const Case cases[] = {
+        {"a record that is no deal", [] { write_file("quorvane.db", qvrel::le16(1) + std::string(1200, '\x09')); },
+         "Database read error"},
+        {"a record cut short", [] { write_file("quorvane.db", database({91}).substr(0, 1000)); }, "Database read error"},
+        {"a directory in its place",
+         [] {
+             fs::create_directory("quorvane.db");
+             write_file("quorvane.db/keep", "the player's");
+         },
+         "No boards stored yet", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("quorvane.db");
+        c.lay_out();
+        const auto before = qvrel::snapshot();
+        const auto r = qvrel::run_game(random_board + (c.asked ? yes : "") +
+                                       "wait 30\ndump message.bin\nkey Enter\nwait 30\nkey Esc\nwait 30\n");
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(label_text(read_file("message.bin"), 18), c.message);
+        fs::remove("message.bin");
+        EXPECT_EQ(qvrel::changed(before, qvrel::snapshot(), {"quorvane.tmp"}), std::vector<std::string>{});
     }
 }
 
