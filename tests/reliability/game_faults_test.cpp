@@ -100,7 +100,8 @@ TEST_F(GameFaults, AWinThatCannotBeRecordedRingsTheBellAndTheGameGoesOn)
 
     // The disk full from the recording's first step: the bell, the game plays on to the script's end.
     lay_out();
-    const auto full = qvrel::run_game(game.keys + "dump end.bin\nkey N\nkey Enter\nwait 30\n", shim("fail", before_win + 1));
+    const auto full =
+        qvrel::run_game(game.keys + "dump end.bin\nkey N\nkey Enter\nwait 30\n", shim("fail", before_win + 1));
     EXPECT_EQ(full.status, 3) << full.err;
     EXPECT_TRUE(full.bell());
     EXPECT_TRUE(read_file("quorvane.db") == old_db) << "quorvane.db differs";
@@ -229,7 +230,8 @@ TEST_F(GameFaults, BadDatabaseRecordsShowTheDocumentedMessages)
     const Case cases[] = {
         {"a record that is no deal", [] { write_file("quorvane.db", qvrel::le16(1) + std::string(1200, '\x09')); },
          "Database read error"},
-        {"a record cut short", [] { write_file("quorvane.db", database({91}).substr(0, 1000)); }, "Database read error"},
+        {"a record cut short", [] { write_file("quorvane.db", database({91}).substr(0, 1000)); },
+         "Database read error"},
         {"a directory in its place",
          [] {
              fs::create_directory("quorvane.db");
