@@ -57,26 +57,35 @@ inline bool can_deny_reading(std::string& why)
         why = "running as root and no user 'nobody' to drop to";
         return false;
     }
-    // The program itself must be reachable for that user (a checkout under a private folder is not).
-    const std::string game = (qvtest::game_dir() / "quorvane").string();
+    // The working directory must be reachable for that user (the program is copied into it).
+    chmod(".", 0777);
     pid_t child = fork();
     if (child == 0) {
         if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(1);
-        _exit(access(game.c_str(), X_OK) == 0 ? 0 : 1);
+        _exit(access(".", X_OK) == 0 ? 0 : 1);
     }
     int ws = 0;
     waitpid(child, &ws, 0);
     if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0) {
-        why = "running as root, and user 'nobody' cannot reach " + game;
+        why = "running as root, and user 'nobody' cannot reach " + fs::current_path().string();
         return false;
     }
     return true;
 }
 
 // Runs a program in the working directory under the faults; its output is collected.
-inline Run run_program(const std::string& program, const std::vector<std::string>& args, const Faults& faults = {})
+inline Run run_program(std::string program, const std::vector<std::string>& args, const Faults& faults = {})
 {
-    if (faults.as_nobody) chmod(".", 0777);   // the unprivileged program must still create its files here
+    std::string copy;
+    if (faults.as_nobody) {
+        // The unprivileged program must create its files here, and runs from here: the checkout
+        // it was built in may lie where that user cannot go.
+        chmod(".", 0777);
+        copy = (fs::current_path() / ("run." + fs::path(program).filename().string())).string();
+        fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+        chmod(copy.c_str(), 0755);
+        program = copy;
+    }
     pid_t child = fork();
     if (child == 0) {
         if (!freopen("run.out", "w", stdout) || !freopen("run.err", "w", stderr) || !freopen("/dev/null", "r", stdin))
@@ -107,6 +116,7 @@ inline Run run_program(const std::string& program, const std::vector<std::string
     r.out = read_file("run.out");
     r.err = read_file("run.err");
     fs::remove("run.out"), fs::remove("run.err");
+    if (!copy.empty()) fs::remove(copy);
     return r;
 }
 
