@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::size_t RECORD = BOARD_RECORD_SIZE;
 
-int16_t decode_count(const uint8_t* b) { return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8)); }
-
 // A new database of one board, put in place whole or not at all.
 RecordStatus create_database(const BoardRecord& r)
 {
@@ -53,9 +51,8 @@ RecordStatus append_record(std::FILE* db, int16_t n, const BoardRecord& r)
     if (std::fseek(db, end, SEEK_SET) != 0 || std::fwrite(r.data(), 1, RECORD, db) != RECORD ||
         flush_to_disk(db) != 0)
         return give_up(db, end);
-    const int16_t count = static_cast<int16_t>(n + 1);
-    const uint8_t bytes[2] = {static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>((count >> 8) & 0xFF)};
-    if (std::fseek(db, 0, SEEK_SET) != 0 || std::fwrite(bytes, 1, 2, db) != 2) return give_up(db, end);
+    if (std::fseek(db, 0, SEEK_SET) != 0 || write_db_count(db, static_cast<int16_t>(n + 1)) != 0)
+        return give_up(db, end);
     if (finish_in_place(db, DATABASE_FILE) == 0) return RECORD_ADDED;
     // The record is whole on the disk, so either count reads well; without the new one, it goes.
     if (read_db_count() == n) cut_back(end);
@@ -64,14 +61,28 @@ RecordStatus append_record(std::FILE* db, int16_t n, const BoardRecord& r)
 
 }  // namespace
 
+int read_db_count(std::FILE* f, int16_t& n)
+{
+    uint8_t b[2];
+    if (std::fread(b, 1, 2, f) != 2) return -1;
+    n = static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+    return 0;
+}
+
+int write_db_count(std::FILE* f, int16_t n)
+{
+    const uint8_t b[2] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>((n >> 8) & 0xFF)};
+    return std::fwrite(b, 1, 2, f) == 2 ? 0 : -1;
+}
+
 int16_t read_db_count()
 {
     std::FILE* f = std::fopen(DATABASE_FILE, "rb");
     if (!f) return 0;
-    uint8_t b[2];
-    const bool whole = std::fread(b, 1, 2, f) == 2;
+    int16_t count = 0;
+    const bool whole = read_db_count(f, count) == 0;
     std::fclose(f);
-    return whole ? decode_count(b) : 0;
+    return whole ? count : 0;
 }
 
 DbStatus read_db_record(int16_t n, BoardRecord& out)
@@ -99,9 +110,8 @@ RecordStatus record_won_board()
         std::fclose(db);
         return create_database(record_buffer);   // too short to hold a count: as good as empty
     }
-    uint8_t b[2];
-    if (std::fread(b, 1, 2, db) != 2) return std::fclose(db), RECORD_FAILED;
-    const int16_t count = decode_count(b);
+    int16_t count = 0;
+    if (read_db_count(db, count) != 0) return std::fclose(db), RECORD_FAILED;
     const off_t counted_length = db_record_offset(count);
     // A negative count, fewer records than counted, or more than the one record a cut-off win leaves
     // beyond the count (the count itself damaged): not ours to mend, and not ours to cut off.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "model/board.h"
 
@@ -17,6 +18,11 @@ enum DbStatus : int { DB_OK = 0, DB_CANNOT_OPEN = -1, DB_READ_ERROR = -2 };
 
 // The stored count; 0 when the database is missing or shorter than 2 bytes. Draws nothing.
 int16_t read_db_count();
+
+// The count word at the head of any file of the database's format, through a stream at its start:
+// 0, or -1 when it was not read or written in full.
+int read_db_count(std::FILE* f, int16_t& n);
+int write_db_count(std::FILE* f, int16_t n);
 
 // Record n into `out`. A record cut short, or one that is not a complete deal, is DB_READ_ERROR;
 // `out` may then hold part of it. Draws nothing.

@@ -22,20 +22,6 @@ void report(MergeProgress progress, MergeStep step, int k = 0, int total = 0)
     if (progress) progress(step, k, total);
 }
 
-int read_count(std::FILE* f, int16_t& n)
-{
-    uint8_t b[2];
-    if (std::fread(b, 1, 2, f) != 2) return -1;
-    n = static_cast<int16_t>(b[0] | b[1] << 8);
-    return 0;
-}
-
-int write_count(std::FILE* f, int16_t n)
-{
-    const uint8_t b[2] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>((n >> 8) & 0xFF)};
-    return std::fwrite(b, 1, 2, f) == 2 ? 0 : -1;
-}
-
 int read_record(std::FILE* f, BoardRecord& r) { return std::fread(r.data(), 1, r.size(), f) == r.size() ? 0 : -1; }
 int write_record(std::FILE* f, const BoardRecord& r)
 {
@@ -109,9 +95,9 @@ int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgres
 {
     int16_t out_count = 0, own_count = 0, other_count = 0;
     report(progress, MergeStep::started);
-    if (read_count(own, own_count) != 0 || read_count(other, other_count) != 0) return MERGE_READ_ERROR;
+    if (read_db_count(own, own_count) != 0 || read_db_count(other, other_count) != 0) return MERGE_READ_ERROR;
     if (own_count < 0 || other_count < 0) return MERGE_READ_ERROR;
-    if (write_count(out, 0) != 0) return MERGE_WRITE_ERROR;
+    if (write_db_count(out, 0) != 0) return MERGE_WRITE_ERROR;
 
     report(progress, MergeStep::copying);
     OwnRecords own_records;
@@ -132,7 +118,7 @@ int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgres
     }
 
     report(progress, MergeStep::updating);
-    if (std::fseek(out, 0, SEEK_SET) != 0 || write_count(out, out_count) != 0) return MERGE_WRITE_ERROR;
+    if (std::fseek(out, 0, SEEK_SET) != 0 || write_db_count(out, out_count) != 0) return MERGE_WRITE_ERROR;
     return MERGE_OK;
 }
 
