@@ -16,6 +16,13 @@ using namespace playtest;
 constexpr const char* DB_MENU = "Play Random Board|Select Board|Merge Databases|Return To Game";
 
 struct Dialogs : PlayTest {
+    // No font: the boxes and bars are read without glyphs on them, whichever test ran before.
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        qv::glyph_table = qv::GlyphTable{};
+    }
+
     // Runs the widget under a keyboard-only script and returns what the bell wrote.
     template <class F>
     std::string run(const std::string& keys, F widget)
