@@ -7,6 +7,8 @@
  *   QV_SHIM_MODE=fail   from that step on, every open for writing, write, flush, fsync and close
  *                       fails with ENOSPC (a full disk); renames, links, removals still work
  *   QV_SHIM_COUNT=file  the number of steps seen so far is kept there
+ *   QV_SHIM_LOG=file    each step is written there as a line: "write quorvane.sav.new", "fsync
+ *                       quorvane.sav.new", "rename quorvane.sav.new quorvane.sav", "fsync-dir", ...
  */
 #undef _FORTIFY_SOURCE
 #define _GNU_SOURCE
@@ -18,6 +20,7 @@
 #include <stdio_ext.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 /* The next definition of a function of the C library, found once. */
@@ -27,6 +30,8 @@
 static long steps, act_at;
 static int fail_mode, failing;
 static char tracked[1024];   /* fd -> 1 when it writes a game file */
+static char names[1024][64]; /* the game file's name, for the log */
+static int log_fd = -1;
 
 static int is_game_file(const char* path)
 {
@@ -47,6 +52,21 @@ static void report(void)
     if (pwrite(count_fd, text, (size_t)n, 0) < 0) {}
 }
 
+static const char* base_name(const char* path)
+{
+    const char* base = path ? strrchr(path, '/') : NULL;
+    return base ? base + 1 : path ? path : "";
+}
+
+static void log_step(const char* what, const char* a, const char* b)
+{
+    if (log_fd < 0) return;
+    char line[200];
+    int n = snprintf(line, sizeof line, "%s%s%s%s%s\n", what, a ? " " : "", a ? base_name(a) : "", b ? " " : "",
+                     b ? base_name(b) : "");
+    if (write(log_fd, line, (size_t)n) < 0) {}
+}
+
 __attribute__((constructor)) static void start(void)
 {
     const char* at = getenv("QV_SHIM_AT");
@@ -54,11 +74,13 @@ __attribute__((constructor)) static void start(void)
     const char* file = getenv("QV_SHIM_COUNT");
     act_at = at ? atol(at) : 0;
     fail_mode = mode && strcmp(mode, "fail") == 0;
+    const char* log = getenv("QV_SHIM_LOG");
+    REAL(open);
     if (file) {
-        REAL(open);
         count_fd = real(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         report();
     }
+    if (log) log_fd = real(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
 /* Counts one step; 1 when this step must fail. */
@@ -78,10 +100,13 @@ static int step(int can_fail)
 }
 
 static int fd_tracked(int fd) { return fd >= 0 && fd < (int)sizeof tracked && tracked[fd]; }
-static void track(int fd, int on)
+static void track(int fd, int on, const char* path)
 {
-    if (fd >= 0 && fd < (int)sizeof tracked) tracked[fd] = (char)on;
+    if (fd < 0 || fd >= (int)sizeof tracked) return;
+    tracked[fd] = (char)on;
+    if (on) snprintf(names[fd], sizeof names[fd], "%s", base_name(path));
 }
+static const char* name_of(int fd) { return fd_tracked(fd) ? names[fd] : "?"; }
 static int stream_tracked(FILE* f) { return f && fd_tracked(fileno(f)); }
 static int writes(const char* mode) { return strpbrk(mode, "wa+") != NULL; }
 
@@ -90,9 +115,10 @@ typedef FILE* (*fopen_fn)(const char*, const char*);
 static FILE* open_stream(fopen_fn real, const char* path, const char* mode)
 {
     int game = is_game_file(path) && writes(mode);
+    if (game) log_step("open", path, NULL);
     if (game && step(1)) return NULL;
     FILE* f = real(path, mode);
-    if (f && game) track(fileno(f), 1);
+    if (f && game) track(fileno(f), 1, path);
     return f;
 }
 FILE* fopen(const char* path, const char* mode)
@@ -112,9 +138,10 @@ typedef int (*openat_fn)(int, const char*, int, ...);
 static int open_file(open_fn real, openat_fn real_at, int dirfd, const char* path, int flags, mode_t m)
 {
     int game = is_game_file(path) && (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC));
+    if (game) log_step("open", path, NULL);
     if (game && step(1)) return -1;
     int fd = real ? real(path, flags, m) : real_at(dirfd, path, flags, m);
-    if (fd >= 0) track(fd, game);
+    if (fd >= 0) track(fd, game, path);
     return fd;
 }
 #define MODE_ARG \
@@ -147,30 +174,35 @@ int openat(int d, const char* path, int flags, ...)
 size_t fwrite(const void* p, size_t size, size_t n, FILE* f)
 {
     REAL(fwrite);
+    if (stream_tracked(f)) log_step("write", name_of(fileno(f)), NULL);
     if (stream_tracked(f) && step(1)) return 0;
     return real(p, size, n, f);
 }
 int fputc(int c, FILE* f)
 {
     REAL(fputc);
+    if (stream_tracked(f)) log_step("write", name_of(fileno(f)), NULL);
     if (stream_tracked(f) && step(1)) return EOF;
     return real(c, f);
 }
 int putc(int c, FILE* f)
 {
     REAL(putc);
+    if (stream_tracked(f)) log_step("write", name_of(fileno(f)), NULL);
     if (stream_tracked(f) && step(1)) return EOF;
     return real(c, f);
 }
 int fputs(const char* s, FILE* f)
 {
     REAL(fputs);
+    if (stream_tracked(f)) log_step("write", name_of(fileno(f)), NULL);
     if (stream_tracked(f) && step(1)) return EOF;
     return real(s, f);
 }
 int fflush(FILE* f)
 {
     REAL(fflush);
+    if (stream_tracked(f)) log_step("flush", name_of(fileno(f)), NULL);
     if (stream_tracked(f) && step(1)) return EOF;
     return real(f);
 }
@@ -178,7 +210,8 @@ int fclose(FILE* f)
 {
     REAL(fclose);
     if (!stream_tracked(f)) return real(f);
-    track(fileno(f), 0);
+    log_step("close", name_of(fileno(f)), NULL);
+    track(fileno(f), 0, NULL);
     if (step(1)) {
         /* The buffered bytes are lost with the disk; the stream is gone all the same. */
         __fpurge(f);
@@ -191,6 +224,7 @@ int fclose(FILE* f)
 ssize_t write(int fd, const void* p, size_t n)
 {
     REAL(write);
+    if (fd_tracked(fd)) log_step("write", name_of(fd), NULL);
     if (fd_tracked(fd) && step(1)) return -1;
     return real(fd, p, n);
 }
@@ -198,7 +232,8 @@ int close(int fd)
 {
     REAL(close);
     if (fd_tracked(fd)) {
-        track(fd, 0);
+        log_step("close", name_of(fd), NULL);
+        track(fd, 0, NULL);
         if (step(1)) {
             real(fd);
             errno = ENOSPC;
@@ -208,51 +243,59 @@ int close(int fd)
     return real(fd);
 }
 /* Every fsync counts, the directory's too. */
+static void log_sync(const char* what, int fd)   /* what: "fsync" */
+{
+    struct stat st;
+    if (fd_tracked(fd)) log_step(what, name_of(fd), NULL);
+    else log_step(fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? "fsync-dir" : "fsync-other", NULL, NULL);
+}
 int fsync(int fd)
 {
     REAL(fsync);
+    log_sync("fsync", fd);
     if (step(1)) return -1;
     return real(fd);
 }
 int fdatasync(int fd)
 {
     REAL(fdatasync);
+    log_sync("fsync", fd);
     if (step(1)) return -1;
     return real(fd);
 }
 int ftruncate(int fd, off_t len)
 {
     REAL(ftruncate);
-    if (fd_tracked(fd)) step(0);
+    if (fd_tracked(fd)) log_step("truncate", name_of(fd), NULL), step(0);
     return real(fd, len);
 }
 int truncate(const char* path, off_t len)
 {
     REAL(truncate);
-    if (is_game_file(path)) step(0);
+    if (is_game_file(path)) log_step("truncate", path, NULL), step(0);
     return real(path, len);
 }
 int rename(const char* from, const char* to)
 {
     REAL(rename);
-    if (is_game_file(from) || is_game_file(to)) step(0);
+    if (is_game_file(from) || is_game_file(to)) log_step("rename", from, to), step(0);
     return real(from, to);
 }
 int link(const char* from, const char* to)
 {
     REAL(link);
-    if (is_game_file(from) || is_game_file(to)) step(0);
+    if (is_game_file(from) || is_game_file(to)) log_step("link", from, to), step(0);
     return real(from, to);
 }
 int unlink(const char* path)
 {
     REAL(unlink);
-    if (is_game_file(path)) step(0);
+    if (is_game_file(path)) log_step("unlink", path, NULL), step(0);
     return real(path);
 }
 int remove(const char* path)
 {
     REAL(remove);
-    if (is_game_file(path)) step(0);
+    if (is_game_file(path)) log_step("remove", path, NULL), step(0);
     return real(path);
 }
