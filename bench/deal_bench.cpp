@@ -10,7 +10,7 @@
 
 namespace {
 
-// The generators end by writing the current-game file; keep it out of the working directory.
+// A new game ends by writing the current-game file; keep it out of the working directory.
 struct ScratchDir {
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::path path = std::filesystem::temp_directory_path() / "qv-bench-deal";
@@ -38,6 +38,7 @@ void new_game_with(benchmark::State& state, void (*generator)(), bool write_file
     for (auto _ : state) {
         qv::prepare_deck();
         generator();
+        if (write_file) qv::write_current_game();   // as a new game of the session does
         benchmark::DoNotOptimize(qv::board.cells.data());
     }
 }

@@ -1,0 +1,57 @@
+// solver_bench.cpp: the solver over the first thousand deals of each generator, clock seeds 0 to 999.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "model/board.h"
+#include "model/deal.h"
+#include "model/solver.h"
+
+namespace {
+
+constexpr int DEALS = 1000;
+
+// The board a game started at that clock second deals first.
+qv::Board first_deal(uint16_t seed, void (*generator)())
+{
+    qv::deck = qv::builtin_deck;
+    qv::seed_random(seed);
+    qv::prepare_deck();
+    generator();
+    return qv::board;
+}
+
+void solve_deals(benchmark::State& state, void (*generator)())
+{
+    std::vector<qv::Board> boards;
+    for (int s = 0; s < DEALS; ++s) boards.push_back(first_deal(static_cast<uint16_t>(s), generator));
+    for (auto _ : state) {
+        int solved = 0, lost = 0, undecided = 0, slowest_seed = 0;
+        double total = 0, slowest = 0;
+        uint64_t positions = 0;
+        for (int s = 0; s < DEALS; ++s) {
+            auto start = std::chrono::steady_clock::now();
+            qv::SolveResult r = qv::solve_board(boards[s]);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            total += ms;
+            positions += r.positions;
+            if (ms > slowest) slowest = ms, slowest_seed = s;
+            solved += r.outcome == qv::SolveOutcome::solved;
+            lost += r.outcome == qv::SolveOutcome::no_solution;
+            undecided += r.outcome == qv::SolveOutcome::undecided;
+        }
+        state.counters["solved"] = solved;
+        state.counters["no_solution"] = lost;
+        state.counters["undecided"] = undecided;
+        state.counters["mean_ms"] = total / DEALS;
+        state.counters["slowest_ms"] = slowest;
+        state.counters["slowest_seed"] = slowest_seed;
+        state.counters["positions"] = static_cast<double>(positions);
+    }
+}
+
+BENCHMARK_CAPTURE(solve_deals, bottom_up, qv::deal_bottom_up)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_deals, hard, qv::deal_shuffled)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

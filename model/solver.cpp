@@ -1,0 +1,496 @@
+// solver.cpp: a depth-first search over pair removals: forced moves, proofs of loss by a loose clearing,
+// splits of four into pairs ruled out as the search goes, restarts, and a table of lost positions.
+#include "model/solver.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "model/rules.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int N = TILE_COUNT;
+constexpr int CLASSES = 45;
+constexpr int16_t NONE = -1;
+
+// Which tiles lie on the board: bit t for layout entry t.
+struct TileSet {
+    std::array<uint64_t, 3> w{};
+    bool has(int t) const { return (w[t >> 6] >> (t & 63)) & 1; }
+    void add(int t) { w[t >> 6] |= uint64_t{1} << (t & 63); }
+    void drop(int t) { w[t >> 6] &= ~(uint64_t{1} << (t & 63)); }
+    bool empty() const { return (w[0] | w[1] | w[2]) == 0; }
+    bool operator==(const TileSet&) const = default;
+};
+
+// The free-tile rule as three neighbours per tile: blocked when `up` lies, or when both `left` and `right` lie.
+// A rule that looks at one tile only names it on both sides.
+struct Geometry {
+    std::array<int16_t, CELL_COUNT> tile_at;
+    std::array<int16_t, N> up, left, right;
+    std::array<std::array<int16_t, 6>, N> dependants;   // tiles whose freedom this one can change
+    std::array<int8_t, N> dependant_count;
+};
+
+int16_t tile_of(const Geometry& g, int col, int row, int layer)
+{
+    if (col < 0 || col >= COLS || row < 0 || row >= ROWS || layer < 0 || layer >= LAYERS) return NONE;
+    return g.tile_at[cell_index(col, row, layer)];
+}
+
+void side_neighbours(const Geometry& g, const TilePos& p, int16_t& l, int16_t& r)
+{
+    auto both = [&](int16_t t) { l = r = t; };
+    if (p.layer == 4 || p.col == 0 || p.col == 14) return both(NONE);
+    if (p.col == 13) return both(tile_of(g, 14, 3, 0));
+    if ((p.col == 6 || p.col == 7) && (p.row == 3 || p.row == 4) && p.layer == 3) return both(tile_of(g, 6, 3, 4));
+    if (p.col == 1 && (p.row == 3 || p.row == 4)) return both(tile_of(g, 0, 3, 0));
+    if (p.col == 12 && (p.row == 3 || p.row == 4)) return both(tile_of(g, 13, 3, 0));
+    l = tile_of(g, p.col - 1, p.row, p.layer);
+    r = tile_of(g, p.col + 1, p.row, p.layer);
+}
+
+Geometry build_geometry()
+{
+    Geometry g{};
+    g.tile_at.fill(NONE);
+    for (int t = 0; t < N; ++t) {
+        const TilePos& p = layout_table[t];
+        g.tile_at[cell_index(p.col, p.row, p.layer)] = static_cast<int16_t>(t);
+    }
+    for (int t = 0; t < N; ++t) {
+        const TilePos& p = layout_table[t];
+        g.up[t] = p.layer == 4 ? NONE : tile_of(g, p.col, p.row, p.layer + 1);
+        side_neighbours(g, p, g.left[t], g.right[t]);
+        for (int16_t n : {g.up[t], g.left[t], g.right[t]}) {
+            if (n == NONE) continue;
+            auto& list = g.dependants[n];
+            auto end = list.begin() + g.dependant_count[n];
+            if (std::find(list.begin(), end, t) == end) list[g.dependant_count[n]++] = static_cast<int16_t>(t);
+        }
+    }
+    return g;
+}
+
+const Geometry& geometry()
+{
+    static const Geometry g = build_geometry();
+    return g;
+}
+
+// Each code's kind of match: the lowest code it matches, by the game's own rule.
+std::array<int8_t, CLASSES> build_classes()
+{
+    std::array<int8_t, CLASSES> c{};
+    for (int code = 0; code < CLASSES; ++code) {
+        int first = 0;
+        while (!tiles_match(static_cast<TileCode>(first), static_cast<TileCode>(code))) ++first;
+        c[code] = static_cast<int8_t>(first);
+    }
+    return c;
+}
+
+int class_of(TileCode code)
+{
+    static const std::array<int8_t, CLASSES> classes = build_classes();
+    return classes[code];
+}
+
+constexpr int MOST_OF_A_KIND = 8;   // a deal holds eight seasons and eight flowers, and no more of a kind
+
+// Positions already shown to be lost, by the exact set of tiles on the board.
+class LostTable {
+public:
+    bool holds(const TileSet& s) const
+    {
+        if (slots_.empty()) return false;
+        for (size_t i = hash(s) & mask_;; i = (i + 1) & mask_) {
+            if (!used_[i]) return false;
+            if (slots_[i] == s) return true;
+        }
+    }
+    void add(const TileSet& s)
+    {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        size_t i = hash(s) & mask_;
+        while (used_[i]) {
+            if (slots_[i] == s) return;
+            i = (i + 1) & mask_;
+        }
+        used_[i] = 1;
+        slots_[i] = s;
+        ++count_;
+    }
+
+private:
+    static size_t hash(const TileSet& s)
+    {
+        uint64_t h = 0x243F6A8885A308D3ull;
+        for (uint64_t v : s.w) h = (h ^ v) * 0x9E3779B97F4A7C15ull, h ^= h >> 31;
+        return static_cast<size_t>(h);
+    }
+    void grow()
+    {
+        std::vector<TileSet> old_slots = std::move(slots_);
+        std::vector<uint8_t> old_used = std::move(used_);
+        size_t size = old_slots.empty() ? 1024 : old_slots.size() * 2;
+        slots_.assign(size, TileSet{});
+        used_.assign(size, 0);
+        mask_ = size - 1;
+        count_ = 0;
+        for (size_t i = 0; i < old_slots.size(); ++i)
+            if (old_used[i]) add(old_slots[i]);
+    }
+    std::vector<TileSet> slots_;
+    std::vector<uint8_t> used_;
+    size_t mask_ = 0, count_ = 0;
+};
+
+using KindTiles = std::array<int16_t, MOST_OF_A_KIND>;
+
+// The three ways to split four tiles into two pairs, as indices into the kind's tiles.
+constexpr int8_t PAIRINGS[3][2][2] = {{{0, 1}, {2, 3}}, {{0, 2}, {1, 3}}, {{0, 3}, {1, 2}}};
+
+struct Move {
+    int16_t a, b;
+    int score;
+};
+
+struct Search {
+    const Geometry& g = geometry();
+    TileSet present;
+    std::array<int8_t, N> kind_of{};
+    std::array<int8_t, N> place_in_kind{};      // index into members
+    std::array<KindTiles, CLASSES> members{};   // each kind's tiles at the start
+    std::array<int8_t, CLASSES> member_count{};
+    std::vector<int> kinds;                     // the kinds on the board
+    std::vector<std::pair<int16_t, int16_t>> path;
+    std::array<TileSet, N> before{};            // tiles that must go before this one can be free
+    LostTable lost;
+    uint64_t positions = 0, budget = 0;
+    bool out_of_budget = false;
+    static constexpr size_t TEST_SPLITS_EVERY = 3;   // pairs taken between full tests of every split
+    uint64_t noise_state = 1, shake = 0;             // ties broken at random after the first round
+
+    uint64_t noise()
+    {
+        noise_state = noise_state * 6364136223846793005ull + 1442695040888963407ull;
+        return noise_state >> 33;
+    }
+
+    bool can_pair(int16_t x, int16_t y) const { return !before[x].has(y) && !before[y].has(x); }
+
+    // A tile waits for the one above it and for a lone side tile, and for whatever those wait for;
+    // a tile missing from the start breaks the chain.
+    void find_waits()
+    {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int t = 0; t < N; ++t)
+                for (int16_t n : {g.up[t], g.left[t] == g.right[t] ? g.left[t] : NONE}) {
+                    if (n == NONE || !present.has(n)) continue;
+                    TileSet grown = before[t];
+                    grown.add(n);
+                    for (int k = 0; k < 3; ++k) grown.w[k] |= before[n].w[k];
+                    changed |= !(grown == before[t]);
+                    before[t] = grown;
+                }
+        }
+    }
+    bool free_in(const TileSet& s, int t) const
+    {
+        auto lies = [&](int16_t x) { return x != NONE && s.has(x); };
+        return !lies(g.up[t]) && !(lies(g.left[t]) && lies(g.right[t]));
+    }
+    bool is_free(int t) const { return free_in(present, t); }
+
+    int lying(int c, KindTiles& out) const
+    {
+        int n = 0;
+        for (int k = 0; k < member_count[c]; ++k)
+            if (present.has(members[c][k])) out[n++] = members[c][k];
+        return n;
+    }
+
+    // Whether tiles t[0..n), less those marked in `used`, can all be paired.
+    bool pairable(const KindTiles& t, int n, unsigned used) const
+    {
+        int x = 0;
+        while (x < n && (used >> x & 1)) ++x;
+        if (x == n) return true;
+        for (int y = x + 1; y < n; ++y)
+            if (!(used >> y & 1) && can_pair(t[x], t[y]) && pairable(t, n, used | 1u << x | 1u << y)) return true;
+        return false;
+    }
+
+    void take(int16_t a, int16_t b)
+    {
+        present.drop(a);
+        present.drop(b);
+        path.emplace_back(a, b);
+    }
+    void put_back()
+    {
+        present.add(path.back().first);
+        present.add(path.back().second);
+        path.pop_back();
+    }
+
+    // A proof of loss that needs no search: tiles go as loosely as any real game could take them. A tile with a
+    // settled partner goes with it when both are free; any other goes alone when free and some tile of its kind it
+    // could pair with is free or already gone. Any real game's pairs pass this, so tiles left mean no game.
+    // `mate`: a settled partner, or NONE; `may_pair`: for an open tile, the tiles of its kind it may still meet.
+    bool loosely_clears(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair) const
+    {
+        TileSet left = present;
+        std::array<int16_t, N> queue;
+        std::array<uint8_t, N> queued{};
+        int head = 0, tail = 0;
+        auto push = [&](int16_t t) {
+            if (t != NONE && left.has(t) && !queued[t]) queued[t] = 1, queue[tail++ % N] = t;
+        };
+        for (int t = 0; t < N; ++t)
+            if (left.has(t) && free_in(left, t)) push(static_cast<int16_t>(t));
+        int remaining = 0;
+        for (uint64_t w : left.w) remaining += __builtin_popcountll(w);
+        auto drop = [&](int16_t t) {
+            left.drop(t);
+            --remaining;
+            for (int k = 0; k < g.dependant_count[t]; ++k) push(g.dependants[t][k]);
+            if (mate[t] == NONE) {   // a gone tile lets the others of its kind go alone
+                int c = kind_of[t];
+                for (int k = 0; k < member_count[c]; ++k) push(members[c][k]);
+            }
+        };
+        while (head != tail) {
+            int16_t t = queue[head++ % N];
+            queued[t] = 0;
+            if (!left.has(t) || !free_in(left, t)) continue;
+            int16_t m = mate[t];
+            if (m != NONE) {
+                if (!free_in(left, m)) continue;
+                drop(m);
+            } else {
+                int c = kind_of[t];
+                bool goes = false;
+                for (int k = 0; k < member_count[c] && !goes; ++k) {
+                    int16_t u = members[c][k];
+                    goes = (may_pair[t] >> k & 1) && (!left.has(u) || free_in(left, u));
+                }
+                if (!goes) continue;
+            }
+            drop(t);
+        }
+        return remaining == 0;
+    }
+
+    static void settle_split(std::array<int16_t, N>& mate, const KindTiles& t, int p)
+    {
+        for (const auto& pr : PAIRINGS[p]) {
+            mate[t[pr[0]]] = t[pr[1]];
+            mate[t[pr[1]]] = t[pr[0]];
+        }
+    }
+    static void open_split(std::array<int16_t, N>& mate, const KindTiles& t)
+    {
+        for (int k = 0; k < 4; ++k) mate[t[k]] = NONE;
+    }
+
+    // Tiles that are blocked now and free once a and b are gone.
+    int freed_by(int16_t a, int16_t b)
+    {
+        std::array<int16_t, 12> blocked;
+        int count = 0;
+        for (int16_t x : {a, b})
+            for (int k = 0; k < g.dependant_count[x]; ++k) {
+                int16_t d = g.dependants[x][k];
+                if (d != a && d != b && present.has(d) && !is_free(d) &&
+                    std::find(blocked.begin(), blocked.begin() + count, d) == blocked.begin() + count)
+                    blocked[count++] = d;
+            }
+        present.drop(a);
+        present.drop(b);
+        int n = 0;
+        for (int k = 0; k < count; ++k) n += is_free(blocked[k]);
+        present.add(a);
+        present.add(b);
+        return n;
+    }
+
+    // `banned`: for each kind with four tiles left, the splits into pairs shown to lead nowhere from an
+    // earlier position of this line of play, and so from this one.
+    bool search(std::array<uint8_t, CLASSES> banned)
+    {
+        if (present.empty()) return true;
+        if (++positions > budget) {
+            out_of_budget = true;
+            return false;
+        }
+        if (lost.holds(present)) return false;
+        auto lose = [&] {
+            lost.add(present);
+            return false;
+        };
+
+        // A kind whose tiles are all free goes at once: free tiles never wait for each other.
+        for (int c : kinds) {
+            KindTiles t;
+            int n = lying(c, t);
+            if (n == 0) continue;
+            bool all_free = true;
+            for (int k = 0; k < n && all_free; ++k) all_free = is_free(t[k]);
+            if (!all_free) continue;
+            for (int k = 0; k < n; k += 2) take(t[k], t[k + 1]);
+            if (search(banned)) return true;
+            for (int k = 0; k < n; k += 2) put_back();
+            return out_of_budget ? false : lose();
+        }
+
+        // Partners that are settled: the last two of a kind, and the one split of four still allowed.
+        std::array<int16_t, N> mate;
+        mate.fill(NONE);
+        std::array<KindTiles, CLASSES> tiles;
+        std::array<int8_t, CLASSES> count{};
+        for (int c : kinds) {
+            KindTiles& t = tiles[c];
+            int n = count[c] = static_cast<int8_t>(lying(c, t));
+            if (n == 0) continue;
+            if (!pairable(t, n, 0)) return lose();
+            if (n == 2) {
+                mate[t[0]] = t[1];
+                mate[t[1]] = t[0];
+            } else if (n == 4) {
+                for (int p = 0; p < 3; ++p)
+                    if (!split_possible(t, p)) banned[c] |= 1 << p;
+                if (banned[c] == 7) return lose();
+                if (__builtin_popcount(banned[c]) == 2) settle_split(mate, t, __builtin_ctz(~banned[c] & 7));
+            } else {
+                banned[c] = 0;
+            }
+        }
+        std::array<uint8_t, N> may_pair;
+        for (int c : kinds) open_partners(may_pair, tiles[c], count[c], banned[c]);
+        if (!loosely_clears(mate, may_pair)) return lose();
+
+        // Each split still allowed must survive the loose clearing on its own.
+        for (bool changed = path.size() % TEST_SPLITS_EVERY == 0; changed;) {
+            changed = false;
+            for (int c : kinds) {
+                if (count[c] != 4 || __builtin_popcount(banned[c]) >= 2) continue;
+                for (int p = 0; p < 3; ++p) {
+                    if (banned[c] >> p & 1) continue;
+                    settle_split(mate, tiles[c], p);
+                    bool ok = loosely_clears(mate, may_pair);
+                    open_split(mate, tiles[c]);
+                    if (!ok) banned[c] |= 1 << p, changed = true;
+                }
+                if (banned[c] == 7) return lose();
+                if (__builtin_popcount(banned[c]) == 2) settle_split(mate, tiles[c], __builtin_ctz(~banned[c] & 7));
+                open_partners(may_pair, tiles[c], 4, banned[c]);
+            }
+        }
+
+        std::array<Move, 512> moves;
+        int move_count = 0;
+        for (int c : kinds) {
+            const KindTiles& t = tiles[c];
+            int n = count[c];
+            for (int i = 0; i < n; ++i) {
+                if (!is_free(t[i])) continue;
+                for (int j = i + 1; j < n; ++j) {
+                    if (!is_free(t[j])) continue;
+                    if (n == 4 ? (banned[c] >> split_of(i, j) & 1) != 0 : !pairable(t, n, 1u << i | 1u << j)) continue;
+                    moves[move_count++] = {t[i], t[j], freed_by(t[i], t[j]) * 16 + static_cast<int>(noise() & shake)};
+                }
+            }
+        }
+        std::stable_sort(moves.begin(), moves.begin() + move_count,
+                         [](const Move& x, const Move& y) { return x.score > y.score; });
+        for (int m = 0; m < move_count; ++m) {
+            take(moves[m].a, moves[m].b);
+            if (search(banned)) return true;
+            put_back();
+            if (out_of_budget) return false;
+        }
+        return lose();
+    }
+
+    // For each of the n tiles t of a kind, the others (by place in the kind) it may still be paired with.
+    void open_partners(std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, uint8_t banned_splits) const
+    {
+        for (int i = 0; i < n; ++i) may_pair[t[i]] = 0;
+        if (n == 4) {
+            for (int p = 0; p < 3; ++p) {
+                if (banned_splits >> p & 1) continue;
+                for (const auto& pr : PAIRINGS[p]) {
+                    may_pair[t[pr[0]]] |= static_cast<uint8_t>(1u << place_in_kind[t[pr[1]]]);
+                    may_pair[t[pr[1]]] |= static_cast<uint8_t>(1u << place_in_kind[t[pr[0]]]);
+                }
+            }
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                if (i != j && can_pair(t[i], t[j])) may_pair[t[i]] |= static_cast<uint8_t>(1u << place_in_kind[t[j]]);
+    }
+
+    bool split_possible(const KindTiles& t, int p) const
+    {
+        return can_pair(t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) && can_pair(t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]);
+    }
+    // The split of four tiles that pairs the i-th with the j-th.
+    static int split_of(int i, int j)
+    {
+        int other = i == 0 ? j : i == 1 && j == 2 ? 3 : i == 1 ? 2 : 1;   // the partner of tile 0
+        return other - 1;
+    }
+};
+
+}  // namespace
+
+SolveResult solve_board(const Board& b, uint64_t budget)
+{
+    const Geometry& g = geometry();
+    auto s = std::make_unique<Search>();
+    s->budget = budget;
+    for (int cell = 0; cell < CELL_COUNT; ++cell) {
+        TileCode code = b.cells[cell];
+        if (code == NO_TILE) continue;
+        int16_t t = g.tile_at[cell];
+        if (t == NONE || code < 0 || code >= CLASSES) return {SolveOutcome::not_a_board, {}, 0};
+        int c = class_of(code);
+        if (s->member_count[c] == MOST_OF_A_KIND) return {SolveOutcome::not_a_board, {}, 0};
+        s->present.add(t);
+        s->kind_of[t] = static_cast<int8_t>(c);
+        s->place_in_kind[t] = s->member_count[c];
+        s->members[c][s->member_count[c]++] = t;
+    }
+    s->find_waits();
+    for (int c = 0; c < CLASSES; ++c) {
+        if (s->member_count[c] % 2 != 0) return {SolveOutcome::no_solution, {}, 0};
+        if (s->member_count[c] > 0) s->kinds.push_back(c);
+    }
+    // Restarts with a growing allowance and shaken ties: a line of play gone wrong early costs only its
+    // allowance, and what was found lost stays known.
+    bool won = false;
+    uint64_t allowance = 2000;
+    for (int round = 0; !won; ++round) {
+        s->budget = std::min(budget, s->positions + allowance);
+        s->out_of_budget = false;
+        s->shake = round == 0 ? 0 : 15;
+        s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
+        won = s->search({});
+        if (!s->out_of_budget || s->positions >= budget) break;
+        allowance = allowance * 3 / 2;
+    }
+    SolveResult r{won ? SolveOutcome::solved : s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution,
+                  {}, s->positions};
+    if (won)
+        for (auto [x, y] : s->path) r.pairs.push_back({layout_table[x], layout_table[y]});
+    return r;
+}
+
+}  // namespace qv

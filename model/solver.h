@@ -1,0 +1,33 @@
+// solver.h: a search for a sequence of pairs that clears a board, or the proof that none does.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/board.h"
+
+namespace qv {
+
+enum class SolveOutcome : uint8_t {
+    solved,        // `pairs` clears the board
+    no_solution,   // the whole search found none
+    undecided,     // the budget ran out first
+    not_a_board,   // a tile off the layout, or a code outside 0..44
+};
+
+struct SolvedPair {
+    TilePos first, second;
+};
+
+struct SolveResult {
+    SolveOutcome outcome;
+    std::vector<SolvedPair> pairs;   // in playing order when solved
+    uint64_t positions;              // positions the search looked at
+};
+
+constexpr uint64_t SOLVE_BUDGET = 150'000;   // positions; about a second and a half
+
+// Looks at the tiles of b as they lie (any part of a deal may be gone); b is not changed.
+SolveResult solve_board(const Board& b, uint64_t budget = SOLVE_BUDGET);
+
+}  // namespace qv
