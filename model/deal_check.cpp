@@ -67,4 +67,19 @@ bool is_undo_list(const std::array<UndoRecord, UNDO_CAPACITY>& list, int count)
     return true;
 }
 
+bool undo_list_fits(const Board& live, const std::array<UndoRecord, UNDO_CAPACITY>& list, int count)
+{
+    if (!is_undo_list(list, count)) return false;
+    Board b = live;
+    for (int i = count - 1; i >= 0; --i) {
+        const UndoRecord& r = list[static_cast<std::size_t>(i)];
+        TileCode& second = b.at(r.second_col, r.second_row, r.second_layer);
+        TileCode& first = b.at(r.first_col, r.first_row, r.first_layer);
+        if (&second == &first || second != NO_TILE || first != NO_TILE) return false;
+        second = r.second_code;
+        first = r.first_code;
+    }
+    return true;
+}
+
 }  // namespace qv

@@ -25,4 +25,8 @@ bool is_undo_record(const UndoRecord& r);
 // A count of 0..72, and every record below it an undo record; those beyond it are not looked at.
 bool is_undo_list(const std::array<UndoRecord, UNDO_CAPACITY>& list, int count);
 
+// An undo list that fits the live board: taken back from the last record, each pair goes onto two
+// cells that are empty by then, so no undo ever covers a tile and tiles_left stays the tiles shown.
+bool undo_list_fits(const Board& live, const std::array<UndoRecord, UNDO_CAPACITY>& list, int count);
+
 }  // namespace qv

@@ -101,7 +101,7 @@ int restore_game_file()
     std::array<UndoRecord, UNDO_CAPACITY> list;
     for (std::size_t k = 0; k < UNDO_CAPACITY; ++k) list[k] = get_undo(bytes.data() + UNDO_AT + UNDO_SIZE * k);
     const int16_t count = get16(bytes.data() + COUNT_AT);
-    if (!is_complete_deal(record_buffer) || !is_live_board(live) || !is_undo_list(list, count)) return -1;
+    if (!is_complete_deal(record_buffer) || !is_live_board(live) || !undo_list_fits(live, list, count)) return -1;
 
     // The file has passed: only now is the current-game file replaced, and only then the game.
     if (replace_file(CURRENT_GAME_FILE, record_buffer.data(), RECORD) != 0) return -1;

@@ -122,8 +122,14 @@ TEST_F(GameFiles, SaveThenRestoreBringsTheGameBack)
 
 TEST_F(GameFiles, ASaveAfterTheWinRestoresTheEmptyBoard)
 {
+    // Every pair of the deal taken, as the undo list of a won game holds them.
+    qv::Board dealt;
+    qv::record_to_board(start, dealt);
+    for (std::size_t k = 0; k < qv::UNDO_CAPACITY; ++k) {
+        const qv::TilePos a = qv::layout_table[2 * k], b = qv::layout_table[2 * k + 1];
+        qv::undo_list[k] = {dealt.at(b), b.col, b.row, b.layer, dealt.at(a), a.col, a.row, a.layer};
+    }
     qv::board.cells.fill(qv::NO_TILE);
-    qv::undo_list.fill({5, 6, 3, 4, 5, 0, 3, 0});
     qv::undo_count = 72;
     ASSERT_EQ(qv::save_game_file(), 0);
     qv::record_to_board(start, qv::board);
@@ -200,6 +206,20 @@ TEST_F(GameFiles, RestoreRefusesAFileThatFailsItsCheck)
          [&](std::string& s) { set16(s, undo_field(0, 5), 0), set16(s, undo_field(0, 6), 0); }, false},
         {"an undo layer of 5", [&](std::string& s) { set16(s, undo_field(0, 7), 5); }, false},
         {"a bad record at the count", [&](std::string& s) { set16(s, undo_field(1, 0), 45); }, true},
+        // Undone, these would cover tiles still on the board: a counter that runs past 144 and a game
+        // that never ends in a win.
+        {"an undo record naming a tile still on the board",
+         [&](std::string& s) {
+             for (qv::TilePos p : qv::layout_table)
+                 if (s.compare(cell(1, p.col, p.row, p.layer), 2, le16(-1)) != 0) {
+                     set16(s, undo_field(0, 5), p.col), set16(s, undo_field(0, 6), p.row);
+                     set16(s, undo_field(0, 7), p.layer);
+                     return;
+                 }
+         },
+         false},
+        {"an undo record naming one cell twice",
+         [&](std::string& s) { s.replace(undo_field(0, 5), 6, s.substr(undo_field(0, 1), 6)); }, false},
     };
     for (const Case& c : cases) {
         std::string bytes = good;
