@@ -20,7 +20,8 @@ struct Dialogs : PlayTest {
     void SetUp() override
     {
         PlayTest::SetUp();
-        qv::glyph_table = qv::GlyphTable{};
+        for (qv::Sprite& g : qv::glyph_table) delete[] g.pixels;
+        qv::glyph_table.fill(qv::Sprite{});
     }
 
     // Runs the widget under a keyboard-only script and returns what the bell wrote.
