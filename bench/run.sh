@@ -39,6 +39,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) p
 line() { printf '| %s | %s | %s | %s |\n' "$@"; }   # figure, ours, floor, ratio
 value() { sed -n "s/^$1 //p" "$2"; }
 
+sdl=$(dpkg-query -W -f '${Version}' libsdl2-2.0-0 2>/dev/null)
+echo "$(date -u '+%Y-%m-%d %H:%M') UTC; $(nproc) cores of $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n1);" \
+    "Linux $(uname -r); SDL ${sdl:-?}; $rounds rounds, rest figures over $rest s"
+echo
 echo "| figure | ours | floor | ratio |"
 echo "|---|---|---|---|"
 

@@ -517,6 +517,7 @@ void present_progress()
 {
     constexpr long long FRAME_MS = 33;
     static Clock::time_point last{};
+    timed = true;   // work under way: the next questions are no loop at rest
     if (!window || ms_since(last) < FRAME_MS) return;
     last = Clock::now();
     present();
