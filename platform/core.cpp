@@ -46,14 +46,6 @@ void question(detail::Question q)
 
 }  // namespace
 
-void start()
-{
-    if (const char* script = std::getenv("QUORVANE_SCRIPT"); script && *script)
-        detail::start_scripted(script);
-    else
-        detail::start_windowed();
-}
-
 void set_close_handler(CloseHandler handler) { close_handler = handler; }
 
 uint16_t bios_get_cursor_shape() { return cursor_shape; }

@@ -1,0 +1,180 @@
+// board_files.cpp: the game's three kinds of board file read as a whole, with what is wrong in each and where.
+#include "companion/board_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+
+#include "model/deal_check.h"
+#include "store/database.h"
+#include "store/game_files.h"
+
+namespace qvdb {
+
+namespace {
+
+int16_t word_at(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
+}
+
+qv::BoardRecord record_at(const std::vector<uint8_t>& bytes, size_t at)
+{
+    qv::BoardRecord r;
+    std::copy(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + r.size()), r.begin());
+    return r;
+}
+
+std::string cell_name(int col, int row, int layer)
+{
+    return "(" + std::to_string(col) + "," + std::to_string(row) + "," + std::to_string(layer) + ")";
+}
+
+void note_board(BoardFile& f, const qv::BoardRecord& r, long base, bool live, const std::string& name, int record = 0)
+{
+    long at = base;
+    std::string fault = board_fault(r, base, live, at);
+    if (!fault.empty()) f.problems.push_back({at, name + ": " + fault, record});
+}
+
+void read_database(const std::vector<uint8_t>& bytes, BoardFile& f)
+{
+    f.kind = FileKind::database;
+    if (bytes.size() < 2) {
+        f.problems.push_back({0, "no count: the file holds " + std::to_string(bytes.size()) + " bytes"});
+        return;
+    }
+    f.count = word_at(bytes, 0);
+    if (f.count < 0) {
+        f.problems.push_back({0, "the count " + std::to_string(f.count) + " is negative"});
+        return;
+    }
+    for (int k = 0; k < f.count; ++k) {
+        const long at = qv::db_record_offset(static_cast<int16_t>(k));
+        if (static_cast<size_t>(at) + qv::BOARD_RECORD_SIZE > bytes.size()) {
+            f.problems.push_back({static_cast<long>(bytes.size()), "record " + std::to_string(k + 1) + " of " +
+                                                                     std::to_string(f.count) + " is cut short"});
+            return;
+        }
+        f.records.push_back(record_at(bytes, static_cast<size_t>(at)));
+        f.complete.push_back(qv::is_complete_deal(f.records.back()));
+        if (!f.complete.back()) note_board(f, f.records.back(), at, false, "record " + std::to_string(k + 1), k + 1);
+    }
+    const long end = qv::db_record_offset(f.count);
+    if (bytes.size() > static_cast<size_t>(end))
+        f.problems.push_back({end, std::to_string(bytes.size() - static_cast<size_t>(end)) +
+                                       " bytes beyond the last counted record"});
+}
+
+void read_save(const std::vector<uint8_t>& bytes, BoardFile& f)
+{
+    f.kind = FileKind::save;
+    f.records.push_back(record_at(bytes, 0));
+    f.complete.push_back(qv::is_complete_deal(f.records[0]));
+    if (!f.complete[0]) note_board(f, f.records[0], 0, false, "starting board");
+    f.live = record_at(bytes, 1200);
+    qv::Board live;
+    qv::record_to_board(f.live, live);
+    const bool live_ok = qv::is_live_board(live);
+    if (!live_ok) note_board(f, f.live, 1200, true, "live board");
+    for (int k = 0; k < qv::UNDO_CAPACITY; ++k) {
+        const size_t at = 2400 + 16 * static_cast<size_t>(k);
+        qv::UndoRecord& u = f.undo[k];
+        int16_t* fields[] = {&u.second_code, &u.second_col, &u.second_row, &u.second_layer,
+                             &u.first_code,  &u.first_col,  &u.first_row,  &u.first_layer};
+        for (int i = 0; i < 8; ++i) *fields[i] = word_at(bytes, at + 2 * static_cast<size_t>(i));
+    }
+    f.undo_count = word_at(bytes, 3552);
+    if (f.undo_count < 0 || f.undo_count > qv::UNDO_CAPACITY) {
+        f.problems.push_back({3552, "the undo count " + std::to_string(f.undo_count) + " is outside 0..72"});
+        return;
+    }
+    for (int k = 0; k < f.undo_count; ++k)
+        if (!qv::is_undo_record(f.undo[k])) {
+            f.problems.push_back({2400 + 16L * k, "undo record " + std::to_string(k + 1) +
+                                                      " names no tile on a layout position"});
+            return;
+        }
+    if (live_ok && !qv::undo_list_fits(live, f.undo, f.undo_count))
+        f.problems.push_back({2400, "the undo list would put pairs back over tiles of the live board"});
+}
+
+}  // namespace
+
+const char* kind_name(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::database: return "database";
+    case FileKind::save: return "save file";
+    case FileKind::current_game: return "current-game file";
+    }
+    return "";
+}
+
+std::string board_fault(const qv::BoardRecord& r, long base, bool live, long& offset)
+{
+    qv::Board b;
+    qv::record_to_board(r, b);
+    for (int col = 0; col < qv::COLS; ++col)
+        for (int row = 0; row < qv::ROWS; ++row)
+            for (int layer = 0; layer < qv::LAYERS; ++layer) {
+                const qv::TileCode code = b.at(col, row, layer);
+                offset = base + 2L * qv::cell_index(col, row, layer);
+                const std::string cell = "cell " + cell_name(col, row, layer);
+                if (qv::is_layout_position(col, row, layer)) {
+                    if (code == qv::NO_TILE && !live) return cell + " of the layout is empty";
+                    if (code != qv::NO_TILE && !qv::is_tile_code(code))
+                        return cell + " holds " + std::to_string(code) + ", which is no tile";
+                } else if (code != qv::NO_TILE) {
+                    return cell + " holds a tile, but the layout has no place there";
+                }
+            }
+    offset = base;
+    return "";
+}
+
+std::string digest(const qv::BoardRecord& r)
+{
+    uint32_t h = 2166136261u;
+    for (uint8_t b : r) h = (h ^ b) * 16777619u;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", h);
+    return text;
+}
+
+bool read_board_file(const std::string& path, BoardFile& out, std::string& error)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "is a directory";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read it";
+        return false;
+    }
+    out = BoardFile{};
+    if (bytes.size() == qv::BOARD_RECORD_SIZE) {
+        out.kind = FileKind::current_game;
+        out.records.push_back(record_at(bytes, 0));
+        out.complete.push_back(qv::is_complete_deal(out.records[0]));
+        if (!out.complete[0]) note_board(out, out.records[0], 0, false, "the board");
+    } else if (bytes.size() == qv::SAVE_FILE_SIZE) {
+        read_save(bytes, out);
+    } else {
+        read_database(bytes, out);
+    }
+    return true;
+}
+
+}  // namespace qvdb

@@ -1,0 +1,46 @@
+// board_files.h: the game's three kinds of board file read as a whole, with what is wrong in each and where.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/board.h"
+#include "model/rules.h"
+
+namespace qvdb {
+
+enum class FileKind { database, save, current_game };
+
+struct Problem {
+    long offset;        // byte offset in the file
+    std::string what;
+    int record = 0;     // a database record (from 1) that is no complete deal; 0 for the file itself
+};
+
+struct BoardFile {
+    FileKind kind = FileKind::database;
+    int16_t count = 0;                          // a database's count
+    std::vector<qv::BoardRecord> records;       // a database's records present in full; else the starting board
+    std::vector<bool> complete;                 // for each record: a complete deal
+    qv::BoardRecord live{};                     // a save file's live board
+    std::array<qv::UndoRecord, qv::UNDO_CAPACITY> undo{};
+    int16_t undo_count = 0;
+    std::vector<Problem> problems;              // in file order
+};
+
+// Reads the whole file; the kind follows from its size (1200 bytes, 3554 bytes, any other).
+// False with `error` set when it cannot be read at all.
+bool read_board_file(const std::string& path, BoardFile& out, std::string& error);
+
+const char* kind_name(FileKind kind);
+
+// What keeps a board from being a complete deal (or, `live`, a board in play), naming the first bad
+// cell and its offset from `base`; empty when there is nothing wrong.
+std::string board_fault(const qv::BoardRecord& r, long base, bool live, long& offset);
+
+// A short stable digest of a record: FNV-1a over its 1200 bytes, as 8 hex digits.
+std::string digest(const qv::BoardRecord& r);
+
+}  // namespace qvdb
