@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run.sh: the windowed backend on a private X server: picture, keys, pointer, close, recording.
-#   run.sh window|fullscreen|nowm|bell|record|nodisplay|deaddisplay|game PROBE X11_TOOL [GAME_DIR]
+#   run.sh window|fullscreen|nowm|bell|timed|record|nodisplay|deaddisplay|game PROBE X11_TOOL [GAME_DIR]
 set -u
 case=$1 probe=$2 tool=$3 game_dir=${4:-}
 
@@ -83,6 +83,23 @@ if [ "$case" = game ]; then
     longest=$(sed -n 's/^wait //p' "$tmp/record.txt" | sort -n | tail -n1)
     [ "$longest" -ge 450 ] && [ "$longest" -le 2000 ] || { cat "$tmp/record.txt"; fail "the 0.6 s pause was recorded as wait $longest"; }
     echo "game: the recording replays to the same screen"
+    exit 0
+fi
+
+if [ "$case" = timed ]; then
+    # A loop that waits on the delay, or reads the clock, between its questions is at work, not at
+    # rest: with no input at all it must go on turning.
+    for mode in delay clock; do
+        "$probe" $mode >"$tmp/out" 2>"$tmp/err" &
+        app_pid=$!
+        expect_line ready
+        [ $mode = delay ] && expect_line "tick 5"
+        [ $mode = clock ] && expect_line "second 3"
+        kill "$app_pid"
+        wait "$app_pid" 2>/dev/null
+        app_pid=''
+    done
+    echo "timed: loops that wait or read the clock keep turning"
     exit 0
 fi
 

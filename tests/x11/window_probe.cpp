@@ -1,5 +1,7 @@
 // window_probe.cpp: a tiny program on the real platform layer for the X11 tests: shows colour
 // stripes, then reports every key and mouse button change on stdout until 'q' or the window closes.
+//   window_probe delay|clock   the same loop also waits 20 ms, or reads the clock, on every turn and
+//                              prints "tick N" every ten turns, or "second S" when the clock moves on
 #include "platform/platform.h"
 
 #include <chrono>
@@ -45,8 +47,10 @@ void on_close()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool delaying = argc > 1 && std::strcmp(argv[1], "delay") == 0;
+    const bool clocking = argc > 1 && std::strcmp(argv[1], "clock") == 0;
     auto t0 = std::chrono::steady_clock::now();
     platform::start();
     platform::set_close_handler(on_close);
@@ -73,7 +77,18 @@ int main()
     std::fflush(stdout);
 
     uint16_t buttons = 0;
+    long turns = 0;
+    int64_t second = platform::calendar_time();
     for (;;) {
+        if (delaying) {
+            platform::delay_ms(20);
+            if (++turns % 10 == 0) std::printf("tick %ld\n", turns / 10);
+        }
+        if (clocking && platform::calendar_time() != second) {
+            second = platform::calendar_time();
+            std::printf("second %ld\n", ++turns);
+        }
+        std::fflush(stdout);
         if (platform::console_key_waiting()) {
             int k = platform::console_read_key();
             std::printf("key %d\n", k);
