@@ -18,4 +18,10 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+# The tests that drive a real X server or a browser wait on other programs' start-up, which the
+# sanitizers slow down; they run one at a time after the rest.
+on_screen='^(x11_|window_|web_)'
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -E "$on_screen" || status=1
+ctest --test-dir "$build" --output-on-failure -j 1 --timeout 600 -R "$on_screen" || status=1
+exit $status
