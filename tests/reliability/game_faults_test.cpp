@@ -253,4 +253,34 @@ TEST_F(GameFaults, BadDatabaseRecordsShowTheDocumentedMessages)
     }
 }
 
+TEST_F(GameFaults, ABadSaveFileRingsTheBellAndTheGameGoesOnUnchanged)
+{
+    const NearlyWon game;
+    struct Case {
+        const char* what;
+        std::string save;   // "" for none
+    };
+    const Case cases[] = {
+        {"no save file", ""},
+        {"a save cut short", game.save.substr(0, 3000)},
+        {"an undo count past the list", game.save.substr(0, 3552) + qvrel::le16(73)},
+        {"a starting board that is no deal", std::string(1200, '\x03') + game.save.substr(1200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("quorvane.sav");
+        if (!c.save.empty()) write_file("quorvane.sav", c.save);
+        const auto before = qvrel::snapshot();
+        // The screen before and after the refused restore is the same game.
+        const auto r =
+            qvrel::run_game("mouse none\nwait 30\ndump before.bin\nkey R\nkey Enter\nwait 30\ndump after.bin\n");
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_TRUE(r.bell());
+        EXPECT_TRUE(read_file("before.bin") == read_file("after.bin")) << "the screen changed";
+        EXPECT_TRUE(read_file("quorvane.tmp") != game.start) << "the saved start became the current game";
+        EXPECT_EQ(qvrel::changed(before, qvrel::snapshot(), {"quorvane.tmp", "before.bin", "after.bin"}),
+                  std::vector<std::string>{});
+    }
+}
+
 }  // namespace
