@@ -2,7 +2,9 @@
 // fail or while it is killed: the bell or the documented message, the game goes on, whole files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,47 @@ TEST_F(GameFaults, AMergeThatCannotBeWrittenShowsItsMessageAndKeepsTheDatabase)
         const std::string db = read_file("quorvane.db");
         EXPECT_TRUE(db == own || db == database({81, 82, 83})) << "a database of " << db.size() << " bytes";
     }
+}
+
+TEST_F(GameFaults, AMergeKilledAtRandomMomentsLeavesTheOldOrTheMergedDatabase)
+{
+    // Databases large enough that the merge takes a while: 3000 boards each, half of them shared.
+    std::vector<int> mine, theirs, all;
+    for (int s = 1000; s < 4000; ++s) mine.push_back(s);
+    for (int s = 2500; s < 5500; ++s) theirs.push_back(s);
+    all = mine;
+    for (int s = 4000; s < 5500; ++s) all.push_back(s);
+    const std::string own = database(mine), other = database(theirs), merged = database(all);
+    auto lay_out = [&] {
+        write_file("quorvane.db", own);
+        write_file("friend.db", other);
+        fs::remove("quorvane.db-");
+        fs::remove("pelmaret.ndb");
+    };
+    lay_out();
+    const auto start = std::chrono::steady_clock::now();
+    const auto whole = qvrel::run_game(merge_keys);
+    const long took_us = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    ASSERT_EQ(whole.status, 3) << whole.err;
+    ASSERT_TRUE(read_file("quorvane.db") == merged) << "the undisturbed merge differs";
+
+    std::mt19937 random(12);
+    int old_seen = 0, new_seen = 0;
+    for (int run = 0; run < 24; ++run) {
+        lay_out();
+        qvrel::Faults faults;
+        faults.kill_after_us = std::uniform_int_distribution<long>(0, took_us)(random);
+        SCOPED_TRACE("killed after " + std::to_string(faults.kill_after_us) + " us of " + std::to_string(took_us));
+        const auto killed = qvrel::run_game(merge_keys, faults);
+        const std::string db = read_file("quorvane.db");
+        ASSERT_TRUE(db == own || db == merged) << "a database of " << db.size() << " bytes";
+        (db == own ? old_seen : new_seen) += 1;
+        EXPECT_TRUE(killed.signal == SIGKILL || killed.status == 3);
+    }
+    // Where the kills fell (timing decides it) goes into the test report.
+    RecordProperty("kills_before_the_rename", old_seen);
+    RecordProperty("kills_after_the_rename", new_seen);
 }
 
 TEST_F(GameFaults, BadFilesOfAMergeShowTheDocumentedMessages)

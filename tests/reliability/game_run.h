@@ -28,6 +28,7 @@ struct Faults {
     bool as_nobody = false;        // drop to the unprivileged user first (the game dir is opened to it)
     long file_size_limit = -1;     // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so writes fail short
     std::vector<std::string> env;  // NAME=VALUE added to the game's environment
+    long kill_after_us = -1;       // SIGKILL this long after the start, wherever the program is
 };
 
 struct Run {
@@ -106,6 +107,10 @@ inline Run run_program(std::string program, const std::vector<std::string>& args
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(122);
+    }
+    if (faults.kill_after_us >= 0) {
+        usleep(static_cast<useconds_t>(faults.kill_after_us));
+        kill(child, SIGKILL);
     }
     int ws = 0;
     while (waitpid(child, &ws, 0) < 0 && errno == EINTR) {
