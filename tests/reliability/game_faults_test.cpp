@@ -121,6 +121,36 @@ TEST_F(GameFaults, AWinThatCannotBeRecordedRingsTheBellAndTheGameGoesOn)
     }
 }
 
+TEST_F(GameFaults, AWinOverABadDatabaseRingsTheBellAndLeavesIt)
+{
+    const NearlyWon game;
+    const std::string stored = database({74, 75});
+    struct Case {
+        const char* what;
+        std::function<void()> lay_out;
+    };
+    const Case cases[] = {
+        {"a negative count", [&] { write_file("quorvane.db", qvrel::le16(-2) + stored.substr(2)); }},
+        {"a count beyond its records", [&] { write_file("quorvane.db", qvrel::le16(3) + stored.substr(2)); }},
+        {"a directory in its place",
+         [] {
+             fs::create_directory("quorvane.db");
+             write_file("quorvane.db/keep", "the player's");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("quorvane.db");
+        write_file("quorvane.sav", game.save);
+        c.lay_out();
+        const auto before = qvrel::snapshot();
+        const auto r = qvrel::run_game(game.keys + "key N\nkey Enter\nwait 30\n");
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_TRUE(r.bell());
+        EXPECT_EQ(qvrel::changed(before, qvrel::snapshot(), {"quorvane.tmp"}), std::vector<std::string>{});
+    }
+}
+
 TEST_F(GameFaults, ASaveThatCannotBeWrittenRingsTheBellAndKeepsTheEarlierSave)
 {
     const std::string old_save = deal(73) + deal(73) + std::string(1154, '\0');
