@@ -61,9 +61,14 @@ SDL_Rect picture_rect()
 void draw()
 {
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) return;   // drawn again on restore
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_Rect r = picture_rect();
+    // Black bars only where the picture leaves room: a 4:3 window is covered by the picture alone.
+    if (r.x != 0 || r.y != 0 || r.w != w || r.h != h) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     SDL_RenderCopy(renderer, texture, nullptr, &r);
     SDL_RenderPresent(renderer);
     redraw = false;
