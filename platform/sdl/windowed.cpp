@@ -364,7 +364,10 @@ int quiet_run = 0;   // questions in a row that met nothing: no window event, no
 long long unslept_ms = 0;   // idle sleep of the quiet run not yet counted as rounds of its loop
 int calm_run = 0;           // quiet questions in a row with no delay or clock reading between them
 bool timed = false;         // the game delayed or read the clock since its last question
-bool delayed = false;       // it delayed: its own waits pace its loop
+// Questions since the game last delayed. Within a round of the longest loop told apart, its own
+// delays pace it, and they watch the window events already.
+constexpr int PACED_QUESTIONS = HISTORY / 3;
+int since_delay = PACED_QUESTIONS + 1;
 
 // The length of the loop an idle game turns in: the latest questions, all quiet and none of them a
 // key read (a read takes something in), have gone round it three times. 0 when there is none.
@@ -436,9 +439,9 @@ bool answer_question()
     if (redraw) draw();   // what the window events asked for
     show_cursor();
     if (drawn || any) return false;
-    // A loop that delays is paced by its delays, which watch the window events already: sleeping
-    // here as well would slow a held repeating button to a fraction of its rate.
-    if (delayed) return true;
+    // A loop that delays is paced by its delays: sleeping here as well would slow a held repeating
+    // button to a fraction of its rate.
+    if (since_delay <= PACED_QUESTIONS) return true;
     // The game asks in a tight loop. With nothing new, the process sleeps: for good once the loop is
     // known to go round untimed (only a window event can change what it finds), else a moment.
     {
@@ -458,7 +461,8 @@ void input_question(Question q)
     const bool quiet = window && answer_question();
     quiet_run = quiet ? quiet_run + 1 : 0;
     calm_run = quiet && !timed ? calm_run + 1 : 0;
-    timed = delayed = false;
+    timed = false;
+    if (since_delay <= PACED_QUESTIONS) ++since_delay;
     if (!quiet) unslept_ms = 0;   // the game moved on: that sleep is no round of any loop
     sdl::record_time(1);   // a replay's question sees what is due at its time, then time moves on
 }
@@ -491,7 +495,8 @@ void wait_for_key()
 void delay(unsigned ms)
 {
     if (ms == 0) return;
-    timed = delayed = true;
+    timed = true;
+    since_delay = 0;
     sdl::record_time(ms);
     present();
     if (window) show_cursor();
