@@ -35,6 +35,13 @@ protected:
         qv::hard_boards = 0;
         qv::random_state = 1;
     }
+    // A numbered deck holds codes no tile picture has: later tests in the process get the real one.
+    void TearDown() override
+    {
+        qv::deck = qv::builtin_deck;
+        qv::hard_boards = 0;
+        qv::random_state = 1;
+    }
     // Gives every deck entry its own code, its index, so a cell tells which entry it came from.
     static void number_deck() { std::iota(qv::deck.begin(), qv::deck.end(), qv::TileCode{0}); }
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/platform_reset.h"
 #include "res/assets.h"
 #include "res/font.h"
 #include "res/res_fixture.h"
@@ -104,6 +105,7 @@ TEST(LoadAssets, NoGraphicsModeAfterAllFilesLoaded)
 {
     TempDir dir;
     write_all_resources();
+    qvtest::reset_platform();   // no backend and no picture, whatever a test before in this process left
     EXPECT_EXIT(load_with_stdout_to_file(), ::testing::ExitedWithCode(2),
                 "^Loading \\.\\.\\.\\.\\.\\.\\.\\.\\.No MCGA Adapter detected\\.\n$");
     EXPECT_EQ(read_file("out.txt"), "");

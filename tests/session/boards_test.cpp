@@ -11,6 +11,7 @@
 #include "store/database.h"
 #include "store/db_fixture.h"
 #include "store/game_files.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct Boards : PlayTest {
     void SetUp() override
     {
         PlayTest::SetUp();
+        qvtest::unload_font();   // the message boxes are measured as a fresh process draws them
         write_file(qv::DATABASE_FILE, db_bytes({first, second}));
     }
     // The message box's right end tells which message stands there.

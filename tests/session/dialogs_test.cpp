@@ -8,6 +8,7 @@
 #include "res/font.h"
 #include "session/dialogs.h"
 #include "session/play_fixture.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ struct Dialogs : PlayTest {
     void SetUp() override
     {
         PlayTest::SetUp();
-        for (qv::Sprite& g : qv::glyph_table) delete[] g.pixels;
-        qv::glyph_table.fill(qv::Sprite{});
+        qvtest::unload_font();
     }
+    void TearDown() override { qvtest::unload_font(); }   // a test that loaded it leaves none behind
 
     // Runs the widget under a keyboard-only script and returns what the bell wrote.
     template <class F>

@@ -55,6 +55,7 @@ struct Menus : PlayTest {
         qvtest::copy_resources();
         ASSERT_EQ(qv::load_font("fnt07x07.dat", INK, 1), 256);
     }
+    static void TearDownTestSuite() { qvtest::unload_font(); }   // the suites after it run without a font
 
     void SetUp() override
     {
@@ -65,6 +66,7 @@ struct Menus : PlayTest {
         qv::hard_boards = 0;
         qv::deck = qv::builtin_deck;
     }
+    void TearDown() override { qv::allow_undo = 0, qv::hard_boards = 0; }   // as the options are at start
 
     // Runs a screen under a script; the bells it rang.
     template <class F>

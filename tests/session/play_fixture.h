@@ -14,6 +14,7 @@
 #include "model/board.h"
 #include "model/rules.h"
 #include "platform/testing.h"
+#include "platform/platform_reset.h"
 #include "res/assets.h"
 #include "session/entry.h"
 #include "support/test_support.h"
@@ -102,6 +103,7 @@ struct PlayTest : ::testing::Test {
 
     void SetUp() override
     {
+        qvtest::reset_platform();   // the mouse driver and backend as a fresh process has them
         install_pictures();
         qv::board.cells.fill(qv::NO_TILE);
         qv::tiles_left = 144;

@@ -29,6 +29,13 @@ inline char char_at(const uint8_t* screen, int col, int row)
     return NO_GLYPH;
 }
 
+// Frees the loaded font and leaves the table as a fresh process has it: no glyphs.
+inline void unload_font()
+{
+    for (qv::Sprite& g : qv::glyph_table) delete[] g.pixels;
+    qv::glyph_table.fill(qv::Sprite{});
+}
+
 // The text of `len` cells from (col, row), without trailing blanks.
 inline std::string text_at(const uint8_t* screen, int row, int col = 0, int len = 40)
 {
