@@ -160,6 +160,9 @@ struct Move {
 };
 
 struct Search {
+    static constexpr size_t TEST_SPLITS_EVERY = 2;          // pairs taken between full tests of every split
+    static constexpr uint64_t CLEARINGS_PER_POSITION = 4;   // in the budget: most of the time goes there
+
     const Geometry& g = geometry();
     TileSet present;
     std::array<int8_t, N> kind_of{};
@@ -167,14 +170,15 @@ struct Search {
     std::array<KindTiles, CLASSES> members{};   // each kind's tiles at the start
     std::array<int8_t, CLASSES> member_count{};
     std::vector<int> kinds;                     // the kinds on the board
-    std::vector<std::pair<int16_t, int16_t>> path;
     std::array<TileSet, N> before{};            // tiles that must go before this one can be free
+    std::vector<std::pair<int16_t, int16_t>> path;
     LostTable lost;
     uint64_t positions = 0, budget = 0;
+    mutable uint64_t clearings = 0;             // loose clearings run
     bool out_of_budget = false;
-    static constexpr size_t TEST_SPLITS_EVERY = 3;   // pairs taken between full tests of every split
-    uint64_t noise_state = 1, shake = 0;             // ties broken at random after the first round
+    uint64_t noise_state = 1, shake = 0;        // ties broken at random after the first round
 
+    uint64_t work() const { return positions + clearings / CLEARINGS_PER_POSITION; }
     uint64_t noise()
     {
         noise_state = noise_state * 6364136223846793005ull + 1442695040888963407ull;
@@ -243,46 +247,49 @@ struct Search {
     // settled partner goes with it when both are free; any other goes alone when free and some tile of its kind it
     // could pair with is free or already gone. Any real game's pairs pass this, so tiles left mean no game.
     // `mate`: a settled partner, or NONE; `may_pair`: for an open tile, the tiles of its kind it may still meet.
-    bool loosely_clears(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair) const
+    // `steps`, when given, gets the moment each tile went (tiles missing from the start: -1).
+    bool loosely_clears(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
+                        std::array<int16_t, N>* steps = nullptr) const
     {
-        TileSet left = present;
-        std::array<int16_t, N> queue;
-        std::array<uint8_t, N> queued{};
-        int head = 0, tail = 0;
-        auto push = [&](int16_t t) {
-            if (t != NONE && left.has(t) && !queued[t]) queued[t] = 1, queue[tail++ % N] = t;
-        };
-        for (int t = 0; t < N; ++t)
-            if (left.has(t) && free_in(left, t)) push(static_cast<int16_t>(t));
+        ++clearings;
+        TileSet left = present, dirty = present;   // tiles to look at again
+        int16_t step = 0;
         int remaining = 0;
         for (uint64_t w : left.w) remaining += __builtin_popcountll(w);
+        auto wake = [&](int16_t t) {
+            if (t != NONE) dirty.w[t >> 6] |= left.w[t >> 6] & (uint64_t{1} << (t & 63));
+        };
         auto drop = [&](int16_t t) {
             left.drop(t);
             --remaining;
-            for (int k = 0; k < g.dependant_count[t]; ++k) push(g.dependants[t][k]);
+            if (steps) (*steps)[t] = step;
+            for (int k = 0; k < g.dependant_count[t]; ++k) wake(g.dependants[t][k]);
             if (mate[t] == NONE) {   // a gone tile lets the others of its kind go alone
                 int c = kind_of[t];
-                for (int k = 0; k < member_count[c]; ++k) push(members[c][k]);
+                for (int k = 0; k < member_count[c]; ++k) wake(members[c][k]);
             }
         };
-        while (head != tail) {
-            int16_t t = queue[head++ % N];
-            queued[t] = 0;
+        for (;;) {
+            int w = dirty.w[0] ? 0 : dirty.w[1] ? 1 : dirty.w[2] ? 2 : -1;
+            if (w < 0) break;
+            const int16_t t = static_cast<int16_t>(w * 64 + __builtin_ctzll(dirty.w[w]));
+            dirty.w[w] &= dirty.w[w] - 1;
             if (!left.has(t) || !free_in(left, t)) continue;
-            int16_t m = mate[t];
+            const int16_t m = mate[t];
             if (m != NONE) {
                 if (!free_in(left, m)) continue;
                 drop(m);
             } else {
-                int c = kind_of[t];
+                const int c = kind_of[t];
                 bool goes = false;
-                for (int k = 0; k < member_count[c] && !goes; ++k) {
-                    int16_t u = members[c][k];
-                    goes = (may_pair[t] >> k & 1) && (!left.has(u) || free_in(left, u));
+                for (unsigned bits = may_pair[t]; bits && !goes; bits &= bits - 1) {
+                    int16_t u = members[c][__builtin_ctz(bits)];
+                    goes = !left.has(u) || free_in(left, u);
                 }
                 if (!goes) continue;
             }
             drop(t);
+            ++step;
         }
         return remaining == 0;
     }
@@ -320,12 +327,30 @@ struct Search {
         return n;
     }
 
-    // `banned`: for each kind with four tiles left, the splits into pairs shown to lead nowhere from an
-    // earlier position of this line of play, and so from this one.
-    bool search(std::array<uint8_t, CLASSES> banned)
+    // What this line of play has shown cannot be part of any game from here: for a kind with four tiles
+    // left, splits into pairs; for a kind with more, pairs (bit 8 × i + j by place in the kind).
+    struct Bans {
+        std::array<uint8_t, CLASSES> split{};
+        std::array<uint64_t, CLASSES> pair{};
+    };
+
+    bool pair_banned(const Bans& bans, int c, int16_t x, int16_t y) const
+    {
+        return bans.pair[c] >> (8 * place_in_kind[x] + place_in_kind[y]) & 1;
+    }
+    void ban_pair(Bans& bans, int c, int16_t x, int16_t y) const
+    {
+        bans.pair[c] |= uint64_t{1} << (8 * place_in_kind[x] + place_in_kind[y]);
+        bans.pair[c] |= uint64_t{1} << (8 * place_in_kind[y] + place_in_kind[x]);
+    }
+
+    // Taking a free pair never hurts a game whose partners are these: so when taking it now loses,
+    // no game from here pairs them so (for four tiles left, splits them so).
+    bool search(Bans bans)
     {
         if (present.empty()) return true;
-        if (++positions > budget) {
+        ++positions;
+        if (work() > budget) {
             out_of_budget = true;
             return false;
         }
@@ -333,6 +358,12 @@ struct Search {
         auto lose = [&] {
             lost.add(present);
             return false;
+        };
+        auto play_only = [&](int16_t a, int16_t b) {
+            take(a, b);
+            if (search(bans)) return true;
+            put_back();
+            return out_of_budget ? false : lose();
         };
 
         // A kind whose tiles are all free goes at once: free tiles never wait for each other.
@@ -344,7 +375,7 @@ struct Search {
             for (int k = 0; k < n && all_free; ++k) all_free = is_free(t[k]);
             if (!all_free) continue;
             for (int k = 0; k < n; k += 2) take(t[k], t[k + 1]);
-            if (search(banned)) return true;
+            if (search(bans)) return true;
             for (int k = 0; k < n; k += 2) put_back();
             return out_of_budget ? false : lose();
         }
@@ -364,32 +395,59 @@ struct Search {
                 mate[t[1]] = t[0];
             } else if (n == 4) {
                 for (int p = 0; p < 3; ++p)
-                    if (!split_possible(t, p)) banned[c] |= 1 << p;
-                if (banned[c] == 7) return lose();
-                if (__builtin_popcount(banned[c]) == 2) settle_split(mate, t, __builtin_ctz(~banned[c] & 7));
+                    if (!split_possible(t, p) || pair_banned(bans, c, t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) ||
+                        pair_banned(bans, c, t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]))
+                        bans.split[c] |= 1 << p;
+                if (bans.split[c] == 7) return lose();
+                if (__builtin_popcount(bans.split[c]) == 2) settle_split(mate, t, __builtin_ctz(~bans.split[c] & 7));
             } else {
-                banned[c] = 0;
+                bans.split[c] = 0;
             }
         }
-        std::array<uint8_t, N> may_pair;
-        for (int c : kinds) open_partners(may_pair, tiles[c], count[c], banned[c]);
+        std::array<uint8_t, N> may_pair{};
+        for (int c : kinds) open_partners(may_pair, tiles[c], count[c], bans, c);
         if (!loosely_clears(mate, may_pair)) return lose();
 
-        // Each split still allowed must survive the loose clearing on its own.
+        // Each split still allowed must survive the loose clearing on its own. Where the loose clearing
+        // already took each pair of the split while both were free, it passes without another run.
+        std::array<int16_t, N> steps;
         for (bool changed = path.size() % TEST_SPLITS_EVERY == 0; changed;) {
             changed = false;
+            steps.fill(-1);
+            loosely_clears(mate, may_pair, &steps);
+            auto free_at = [&](int16_t y, int16_t k) {
+                auto gone = [&](int16_t x) { return x == NONE || steps[x] < k; };
+                return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
+            };
+            auto taken_together = [&](int16_t x, int16_t y) {
+                return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
+            };
             for (int c : kinds) {
-                if (count[c] != 4 || __builtin_popcount(banned[c]) >= 2) continue;
+                if (count[c] != 4 || __builtin_popcount(bans.split[c]) >= 2) continue;
                 for (int p = 0; p < 3; ++p) {
-                    if (banned[c] >> p & 1) continue;
+                    if (bans.split[c] >> p & 1) continue;
+                    const KindTiles& t = tiles[c];
+                    if (taken_together(t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) &&
+                        taken_together(t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]))
+                        continue;
                     settle_split(mate, tiles[c], p);
                     bool ok = loosely_clears(mate, may_pair);
                     open_split(mate, tiles[c]);
-                    if (!ok) banned[c] |= 1 << p, changed = true;
+                    if (!ok) bans.split[c] |= 1 << p, changed = true;
                 }
-                if (banned[c] == 7) return lose();
-                if (__builtin_popcount(banned[c]) == 2) settle_split(mate, tiles[c], __builtin_ctz(~banned[c] & 7));
-                open_partners(may_pair, tiles[c], 4, banned[c]);
+                if (bans.split[c] == 7) return lose();
+                if (__builtin_popcount(bans.split[c]) == 2)
+                    settle_split(mate, tiles[c], __builtin_ctz(~bans.split[c] & 7));
+                open_partners(may_pair, tiles[c], 4, bans, c);
+            }
+        }
+
+        // A settled pair that is free goes at once.
+        for (int c : kinds) {
+            if (count[c] != 4 || __builtin_popcount(bans.split[c]) != 2) continue;
+            for (const auto& pr : PAIRINGS[__builtin_ctz(~bans.split[c] & 7)]) {
+                int16_t x = tiles[c][pr[0]], y = tiles[c][pr[1]];
+                if (is_free(x) && is_free(y)) return play_only(x, y);
             }
         }
 
@@ -402,7 +460,9 @@ struct Search {
                 if (!is_free(t[i])) continue;
                 for (int j = i + 1; j < n; ++j) {
                     if (!is_free(t[j])) continue;
-                    if (n == 4 ? (banned[c] >> split_of(i, j) & 1) != 0 : !pairable(t, n, 1u << i | 1u << j)) continue;
+                    if (n == 4 ? (bans.split[c] >> split_of(i, j) & 1) != 0
+                               : pair_banned(bans, c, t[i], t[j]) || !pairable(t, n, 1u << i | 1u << j))
+                        continue;
                     moves[move_count++] = {t[i], t[j], freed_by(t[i], t[j]) * 16 + static_cast<int>(noise() & shake)};
                 }
             }
@@ -410,21 +470,48 @@ struct Search {
         std::stable_sort(moves.begin(), moves.begin() + move_count,
                          [](const Move& x, const Move& y) { return x.score > y.score; });
         for (int m = 0; m < move_count; ++m) {
-            take(moves[m].a, moves[m].b);
-            if (search(banned)) return true;
+            const int16_t a = moves[m].a, b = moves[m].b;
+            const int c = kind_of[a];
+            int i = 0, j = 0;
+            if (count[c] == 4) {
+                while (tiles[c][i] != a) ++i;
+                while (tiles[c][j] != b) ++j;
+                if (bans.split[c] >> split_of(std::min(i, j), std::max(i, j)) & 1) continue;   // an earlier move showed it
+            } else if (pair_banned(bans, c, a, b)) {
+                continue;
+            }
+            take(a, b);
+            if (search(bans)) return true;
             put_back();
             if (out_of_budget) return false;
+            if (count[c] == 2) return lose();   // the last two of a kind, free: nothing else could come of them
+            if (count[c] == 4) {
+                bans.split[c] |= 1 << split_of(std::min(i, j), std::max(i, j));
+                if (bans.split[c] == 7) return lose();
+                open_partners(may_pair, tiles[c], 4, bans, c);
+                if (__builtin_popcount(bans.split[c]) == 2) {
+                    settle_split(mate, tiles[c], __builtin_ctz(~bans.split[c] & 7));
+                    if (!loosely_clears(mate, may_pair)) return lose();
+                    for (const auto& pr : PAIRINGS[__builtin_ctz(~bans.split[c] & 7)]) {
+                        int16_t x = tiles[c][pr[0]], y = tiles[c][pr[1]];
+                        if (is_free(x) && is_free(y)) return play_only(x, y);
+                    }
+                }
+            } else {
+                ban_pair(bans, c, a, b);
+                open_partners(may_pair, tiles[c], count[c], bans, c);
+            }
         }
         return lose();
     }
 
-    // For each of the n tiles t of a kind, the others (by place in the kind) it may still be paired with.
-    void open_partners(std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, uint8_t banned_splits) const
+    // For each of the n tiles t of kind c, the others (by place in the kind) it may still be paired with.
+    void open_partners(std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, const Bans& bans, int c) const
     {
         for (int i = 0; i < n; ++i) may_pair[t[i]] = 0;
         if (n == 4) {
             for (int p = 0; p < 3; ++p) {
-                if (banned_splits >> p & 1) continue;
+                if (bans.split[c] >> p & 1) continue;
                 for (const auto& pr : PAIRINGS[p]) {
                     may_pair[t[pr[0]]] |= static_cast<uint8_t>(1u << place_in_kind[t[pr[1]]]);
                     may_pair[t[pr[1]]] |= static_cast<uint8_t>(1u << place_in_kind[t[pr[0]]]);
@@ -434,7 +521,8 @@ struct Search {
         }
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                if (i != j && can_pair(t[i], t[j])) may_pair[t[i]] |= static_cast<uint8_t>(1u << place_in_kind[t[j]]);
+                if (i != j && can_pair(t[i], t[j]) && !pair_banned(bans, c, t[i], t[j]))
+                    may_pair[t[i]] |= static_cast<uint8_t>(1u << place_in_kind[t[j]]);
     }
 
     bool split_possible(const KindTiles& t, int p) const
@@ -478,12 +566,12 @@ SolveResult solve_board(const Board& b, uint64_t budget)
     bool won = false;
     uint64_t allowance = 2000;
     for (int round = 0; !won; ++round) {
-        s->budget = std::min(budget, s->positions + allowance);
+        s->budget = std::min(budget, s->work() + allowance);
         s->out_of_budget = false;
         s->shake = round == 0 ? 0 : 15;
         s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
-        won = s->search({});
-        if (!s->out_of_budget || s->positions >= budget) break;
+        won = s->search(Search::Bans{});
+        if (!s->out_of_budget || s->work() >= budget) break;
         allowance = allowance * 3 / 2;
     }
     SolveResult r{won ? SolveOutcome::solved : s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution,

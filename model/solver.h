@@ -25,7 +25,8 @@ struct SolveResult {
     uint64_t positions;              // positions the search looked at
 };
 
-constexpr uint64_t SOLVE_BUDGET = 150'000;   // positions; about a second and a half
+// The search's allowance, counted in positions looked at, four loose clearings counting as one more.
+constexpr uint64_t SOLVE_BUDGET = 150'000;
 
 // Looks at the tiles of b as they lie (any part of a deal may be gone); b is not changed.
 SolveResult solve_board(const Board& b, uint64_t budget = SOLVE_BUDGET);
