@@ -16,6 +16,8 @@ constexpr int N = TILE_COUNT;
 constexpr int CLASSES = 45;
 constexpr int16_t NONE = -1;
 
+constexpr int NO_TILE_BIT = 191;   // beyond the 144 tiles, always clear
+
 // Which tiles lie on the board: bit t for layout entry t.
 struct TileSet {
     std::array<uint64_t, 3> w{};
@@ -31,6 +33,7 @@ struct TileSet {
 struct Geometry {
     std::array<int16_t, CELL_COUNT> tile_at;
     std::array<int16_t, N> up, left, right;
+    std::array<uint8_t, N> up_bit, left_bit, right_bit;   // the same, NONE as a bit no tile set holds
     std::array<std::array<int16_t, 6>, N> dependants;   // tiles whose freedom this one can change
     std::array<int8_t, N> dependant_count;
 };
@@ -71,6 +74,12 @@ Geometry build_geometry()
             auto end = list.begin() + g.dependant_count[n];
             if (std::find(list.begin(), end, t) == end) list[g.dependant_count[n]++] = static_cast<int16_t>(t);
         }
+    }
+    for (int t = 0; t < N; ++t) {
+        auto bit = [](int16_t n) { return static_cast<uint8_t>(n == NONE ? NO_TILE_BIT : n); };
+        g.up_bit[t] = bit(g.up[t]);
+        g.left_bit[t] = bit(g.left[t]);
+        g.right_bit[t] = bit(g.right[t]);
     }
     return g;
 }
@@ -206,8 +215,7 @@ struct Search {
     }
     bool free_in(const TileSet& s, int t) const
     {
-        auto lies = [&](int16_t x) { return x != NONE && s.has(x); };
-        return !lies(g.up[t]) && !(lies(g.left[t]) && lies(g.right[t]));
+        return !s.has(g.up_bit[t]) && !(s.has(g.left_bit[t]) && s.has(g.right_bit[t]));
     }
     bool is_free(int t) const { return free_in(present, t); }
 
