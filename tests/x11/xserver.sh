@@ -25,7 +25,9 @@ retry() {
 start_xserver() {
     command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
     command -v xdotool >/dev/null || fail "xdotool is not installed"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    # -noreset: by default the server resets whenever its last client leaves (each xdotool call,
+    # or the game between two runs), and under load a program that connects meanwhile is refused.
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
     xvfb_pid=$!
     retry display_known || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$tmp/display")"
