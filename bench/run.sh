@@ -151,7 +151,7 @@ grep -qvx 'status 0' <(grep '^status' "$tmp/win.fig") && echo "a scripted game d
 # ---- Inner procedures (Google Benchmark): each against its floor in the same binary -----------------
 if [ -x "$bench" ]; then
     "$bench" --benchmark_format=csv --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true \
-        --benchmark_filter='^(BM_draw_full_board|BM_copy_screen|BM_RecordWin_NewBoard|BM_RecordWin_StoredLast|BM_ReadDatabaseOnce|BM_MergeHalf_HalfNew|BM_FloorHalf_HalfNew)(/|$)' \
+        --benchmark_filter='^(BM_draw_full_board|BM_copy_screen|BM_RecordWin_NewBoard|BM_RecordWin_StoredLast|BM_ReadDatabaseOnce|BM_MergeHalf_HalfNew|BM_FloorHalf_HalfNew|BM_MergeFull_AllShared|BM_FloorFull_AllShared)(/|$)' \
         2>/dev/null >"$tmp/bench.csv"
     bench_median() {  # NAME: the real time of its median (names may carry /iterations:N/real_time)
         awk -F, -v n="$1" '$1 ~ "^\"" n "(/[^\"]*)?_median\"$" { print $3 + 0 }' "$tmp/bench.csv"
@@ -164,7 +164,10 @@ if [ -x "$bench" ]; then
     pair "redraw_board of a full board, against copying 64,000 bytes (ns)" BM_draw_full_board BM_copy_screen
     pair "recording a new win into 32,766 boards, against reading the file once (ms)" BM_RecordWin_NewBoard BM_ReadDatabaseOnce
     pair "recording a stored win (the last of 32,767), against reading the file once (ms)" BM_RecordWin_StoredLast BM_ReadDatabaseOnce
-    pair "merge of two 32,767-board databases, half shared, against cat and cp (ms)" BM_MergeHalf_HalfNew BM_FloorHalf_HalfNew
+    # A merge may not pass 32,767 boards: two full databases half shared would, so the half case is
+    # 16,384 own boards and a file of 32,767 that brings the other 16,383 (a full database written).
+    pair "merge of two 32,767-board databases, all shared, against cat and cp (ms)" BM_MergeFull_AllShared BM_FloorFull_AllShared
+    pair "merge of 16,384 boards with 32,767 bringing 16,383 new, against cat and cp (ms)" BM_MergeHalf_HalfNew BM_FloorHalf_HalfNew
 else
     echo "no $bench (configure with -DQV_BENCH=ON): the inner-procedure figures are left out" >&2
 fi
