@@ -26,7 +26,7 @@ struct SolveResult {
 };
 
 // The search's allowance, counted in positions looked at, four loose clearings counting as one more.
-constexpr uint64_t SOLVE_BUDGET = 150'000;
+constexpr uint64_t SOLVE_BUDGET = 250'000;
 
 // Looks at the tiles of b as they lie (any part of a deal may be gone); b is not changed.
 SolveResult solve_board(const Board& b, uint64_t budget = SOLVE_BUDGET);
