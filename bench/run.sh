@@ -150,7 +150,8 @@ grep -qvx 'status 0' <(grep '^status' "$tmp/win.fig") && echo "a scripted game d
 
 # ---- Inner procedures (Google Benchmark): each against its floor in the same binary -----------------
 if [ -x "$bench" ]; then
-    "$bench" --benchmark_format=csv --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true \
+    # Medians need at least three repetitions.
+    "$bench" --benchmark_format=csv --benchmark_repetitions=$((rounds < 3 ? 3 : rounds)) --benchmark_report_aggregates_only=true \
         --benchmark_filter='^(BM_draw_full_board|BM_copy_screen|BM_RecordWin_NewBoard|BM_RecordWin_StoredLast|BM_ReadDatabaseOnce|BM_MergeHalf_HalfNew|BM_FloorHalf_HalfNew|BM_MergeFull_AllShared|BM_FloorFull_AllShared)(/|$)' \
         2>/dev/null >"$tmp/bench.csv"
     bench_median() {  # NAME: the real time of its median (names may carry /iterations:N/real_time)
