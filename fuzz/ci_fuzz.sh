@@ -36,16 +36,17 @@ for name in $targets; do
 done
 wait
 
-failed=0
+failed=0 passed=0
 for name in $targets; do
   dir=$work/$name
   status=$(cat "$dir/status")
   stats=$(grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$dir/log" | awk '{printf "%s %s  ", $1, $2}')
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$dir/log" | tail -1)
   if [ "$status" -eq 0 ]; then
+    passed=$((passed + 1))
     echo "fuzz $name: clean  $cov  $stats"
   else
-    failed=1
+    failed=$((failed + 1))
     echo "fuzz $name: FOUND something (status $status)"
     tail -60 "$dir/log"
     for crash in "$dir"/crash-* "$dir"/leak-* "$dir"/timeout-* "$dir"/oom-*; do
@@ -53,5 +54,5 @@ for name in $targets; do
     done
   fi
 done
-[ $failed -eq 0 ] && echo "fuzzers: all clean"
-exit $failed
+echo "fuzzers: $passed passed, $failed failed"
+[ $failed -eq 0 ]
