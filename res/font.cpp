@@ -64,7 +64,7 @@ int16_t read_font_file(const char* name, int ink, int paper)
         if (i == 256) font_fatal("Error in font library.\n");
         // The block size is a 16-bit product; an empty block counts as a failed allocation. A product
         // that wrapped belongs to a glyph larger than the screen, which the text routines never draw.
-        const size_t n = static_cast<uint16_t>(height * width);
+        const size_t n = static_cast<uint16_t>(uint32_t{height} * width);   // unsigned: no overflow
         if (n == 0) font_fatal("Out of memory loading font!\n");
         uint8_t* block = new (std::nothrow) uint8_t[n]();
         if (!block) font_fatal("Out of memory loading font!\n");
