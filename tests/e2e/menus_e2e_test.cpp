@@ -14,6 +14,7 @@
 #include "res/sprites.h"
 #include "session/label_text.h"
 #include "store/db_fixture.h"
+#include "support/scripted_win.h"
 #include "support/test_support.h"
 
 namespace {
@@ -22,6 +23,7 @@ using dbtest::db_bytes;
 using dbtest::deal_record;
 using dbtest::record_bytes;
 using qv::TilePos;
+using qvtest::cursor_to;
 using qvtest::read_file;
 using qvtest::write_file;
 using Pair = std::pair<TilePos, TilePos>;
@@ -54,16 +56,6 @@ std::pair<qv::BoardRecord, std::vector<Pair>> solvable_record()
         qv::board_to_record(b, r);
         return {r, pairs};
     }
-}
-
-std::string cursor_to(int& col, int& row, TilePos to)
-{
-    std::string s;
-    for (; col < to.col; ++col) s += "key Right\n";
-    for (; col > to.col; --col) s += "key Left\n";
-    for (; row < to.row; ++row) s += "key Down\n";
-    for (; row > to.row; --row) s += "key Up\n";
-    return s;
 }
 
 struct MenusE2E : ::testing::Test {

@@ -12,63 +12,17 @@
 #include "model/rules.h"
 #include "platform/testing.h"
 #include "res/sprites.h"
+#include "support/scripted_win.h"
 #include "support/test_support.h"
 
 namespace {
 
 using qv::NO_TILE;
 using qv::TilePos;
-using Move = std::pair<TilePos, TilePos>;
-
-std::vector<TilePos> free_tiles()
-{
-    std::vector<TilePos> out;
-    for (TilePos p : qv::layout_table)
-        if (qv::board.at(p) != NO_TILE && !qv::is_blocked(p.col, p.row, p.layer)) out.push_back(p);
-    return out;
-}
-
-// Depth-first over the free pairs of the live board, with a budget of positions.
-bool solve(int left, std::vector<Move>& moves, long& budget)
-{
-    if (left == 0) return true;
-    if (--budget < 0) return false;
-    auto open = free_tiles();
-    for (size_t i = 0; i < open.size(); ++i)
-        for (size_t j = i + 1; j < open.size(); ++j) {
-            TilePos a = open[i], b = open[j];
-            qv::TileCode ca = qv::board.at(a), cb = qv::board.at(b);
-            if (!qv::tiles_match(ca, cb)) continue;
-            qv::board.at(a) = NO_TILE, qv::board.at(b) = NO_TILE;
-            moves.push_back({a, b});
-            if (solve(left - 2, moves, budget)) return true;
-            moves.pop_back();
-            qv::board.at(a) = ca, qv::board.at(b) = cb;
-            if (budget < 0) return false;
-        }
-    return false;
-}
-
-// As the program's start: the deck in its first order, the generator seeded from the clock.
-void deal_for_clock(int clock)
-{
-    qv::deck = qv::builtin_deck;
-    qv::seed_random(static_cast<uint16_t>(clock & 0xFFFF));
-    qv::prepare_deck();
-    qv::deal_bottom_up();
-}
+using qvtest::deal_for_clock;
 
 // A clock value whose deal solves within a small search, with its solution.
-std::pair<int, std::vector<Move>> solvable_deal()
-{
-    for (int clock = 1000; clock < 1100; ++clock) {
-        deal_for_clock(clock);
-        std::vector<Move> moves;
-        long budget = 20000;
-        if (solve(qv::TILE_COUNT, moves, budget)) return {clock, moves};
-    }
-    return {-1, {}};
-}
+std::pair<int, std::vector<qvtest::Move>> solvable_deal() { return qvtest::solvable_deal(1000, 1100); }
 
 bool inside(int x, int y, int x1, int y1, int x2, int y2) { return x1 <= x && x <= x2 && y1 <= y && y <= y2; }
 
@@ -109,15 +63,7 @@ std::pair<int, int> click_point(TilePos p)
     return best;
 }
 
-std::string cursor_steps(int& col, int& row, TilePos to)
-{
-    std::string s;
-    for (; col < to.col; ++col) s += "key Right\n";
-    for (; col > to.col; --col) s += "key Left\n";
-    for (; row < to.row; ++row) s += "key Down\n";
-    for (; row > to.row; --row) s += "key Up\n";
-    return s + "key Enter\n";
-}
+std::string cursor_steps(int& col, int& row, TilePos to) { return qvtest::cursor_to(col, row, to) + "key Enter\n"; }
 
 struct PlayE2E : ::testing::Test {
     qvtest::TempDir dir;
@@ -180,8 +126,7 @@ TEST_F(PlayE2E, WholeDealWonWithTheKeyboardCursor)
         script += cursor_steps(col, row, b);
     }
     // The cursor stands on the screen while the game waits: park it clear of the win picture.
-    std::string home = cursor_steps(col, row, TilePos{0, 0, 0});
-    script += home.substr(0, home.size() - std::string("key Enter\n").size());
+    script += qvtest::cursor_to(col, row, TilePos{0, 0, 0});
     script += "wait 50\ndump end.bin\nkey Esc\nkey Enter\n";
     auto r = qvtest::run_game(script);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -1,0 +1,72 @@
+// scripted_win.h: a clock's deal as the program makes it, a way through it, and the cursor keys that walk a script to a tile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/board.h"
+#include "model/deal.h"
+#include "model/rules.h"
+
+namespace qvtest {
+
+using Move = std::pair<qv::TilePos, qv::TilePos>;
+
+// As the program's start: the deck in its first order, the generator seeded from the clock.
+inline void deal_for_clock(int clock)
+{
+    qv::deck = qv::builtin_deck;
+    qv::seed_random(static_cast<uint16_t>(clock & 0xFFFF));
+    qv::prepare_deck();
+    qv::deal_bottom_up();
+}
+
+// Depth-first over the free pairs of the live board, with a budget of positions; the board is left cleared on success.
+inline bool solve(int left, std::vector<Move>& moves, long& budget)
+{
+    if (left == 0) return true;
+    if (--budget < 0) return false;
+    std::vector<qv::TilePos> open;
+    for (qv::TilePos p : qv::layout_table)
+        if (qv::board.at(p) != qv::NO_TILE && !qv::is_blocked(p.col, p.row, p.layer)) open.push_back(p);
+    for (size_t i = 0; i < open.size(); ++i)
+        for (size_t j = i + 1; j < open.size(); ++j) {
+            const qv::TilePos a = open[i], b = open[j];
+            const qv::TileCode ca = qv::board.at(a), cb = qv::board.at(b);
+            if (!qv::tiles_match(ca, cb)) continue;
+            qv::board.at(a) = qv::NO_TILE, qv::board.at(b) = qv::NO_TILE;
+            moves.push_back({a, b});
+            if (solve(left - 2, moves, budget)) return true;
+            moves.pop_back();
+            qv::board.at(a) = ca, qv::board.at(b) = cb;
+            if (budget < 0) return false;
+        }
+    return false;
+}
+
+// The first clock in [from, to) whose deal solves within a small search, with its solution; -1 for none.
+inline std::pair<int, std::vector<Move>> solvable_deal(int from, int to)
+{
+    for (int clock = from; clock < to; ++clock) {
+        deal_for_clock(clock);
+        std::vector<Move> moves;
+        long budget = 20000;
+        if (solve(qv::TILE_COUNT, moves, budget)) return {clock, moves};
+    }
+    return {-1, {}};
+}
+
+// The arrow keys that take the keyboard cursor from (col, row) to the tile's place, which becomes (col, row).
+inline std::string cursor_to(int& col, int& row, qv::TilePos to)
+{
+    std::string s;
+    for (; col < to.col; ++col) s += "key Right\n";
+    for (; col > to.col; --col) s += "key Left\n";
+    for (; row < to.row; ++row) s += "key Down\n";
+    for (; row > to.row; --row) s += "key Up\n";
+    return s;
+}
+
+}  // namespace qvtest
