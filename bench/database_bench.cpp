@@ -11,28 +11,16 @@
 #include <vector>
 
 #include "model/board.h"
-#include "model/deal.h"
-#include "model/options.h"
 #include "store/database.h"
 #include "store/game_files.h"
+#include "tests/store/db_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using dbtest::deal_record;
 
 constexpr int BOARDS = qv::DB_MAX_BOARDS - 1;   // room for one more
-
-qv::BoardRecord deal_record(uint16_t seed)
-{
-    qv::deck = qv::builtin_deck;
-    qv::hard_boards = 0;
-    qv::seed_random(seed);
-    qv::prepare_deck();
-    qv::deal_board();
-    qv::BoardRecord r;
-    qv::board_to_record(qv::board, r);
-    return r;
-}
 
 void write_record(const fs::path& p, const qv::BoardRecord& r)
 {

@@ -9,34 +9,19 @@
 #include <vector>
 
 #include "model/board.h"
-#include "model/deal.h"
-#include "model/options.h"
 #include "store/merge.h"
+#include "tests/store/db_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using dbtest::deal_record;
 
 constexpr int FULL = 32767;
 
-qv::BoardRecord deal_record(uint16_t seed)
-{
-    qv::deck = qv::builtin_deck;
-    qv::hard_boards = 0;
-    qv::seed_random(seed);
-    qv::prepare_deck();
-    qv::deal_board();
-    qv::BoardRecord r;
-    qv::board_to_record(qv::board, r);
-    return r;
-}
-
 void write_db(const fs::path& p, const std::vector<qv::BoardRecord>& records)
 {
-    std::ofstream out(p, std::ios::binary);
-    const auto n = static_cast<uint16_t>(records.size());
-    out.put(static_cast<char>(n & 0xFF)).put(static_cast<char>(n >> 8));
-    for (const auto& r : records) out.write(reinterpret_cast<const char*>(r.data()), static_cast<long>(r.size()));
+    std::ofstream(p, std::ios::binary) << dbtest::db_bytes(records);
 }
 
 // The databases, made once: 32767 boards of our own; another file of 32767 sharing every own board;

@@ -6,25 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "model/board.h"
-#include "model/deal.h"
 #include "reliability/game_run.h"
+#include "store/db_fixture.h"
 
 namespace qvrel {
 
 inline std::string le16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 
 // The starting board of the deal of a seed, as its 1200-byte record.
-inline std::string deal(int seed)
-{
-    qv::deck = qv::builtin_deck;   // the deck is mixed further by every deal
-    qv::seed_random(static_cast<uint16_t>(seed));
-    qv::prepare_deck();
-    qv::deal_board();
-    qv::BoardRecord r;
-    qv::board_to_record(qv::board, r);
-    return std::string(r.begin(), r.end());
-}
+inline std::string deal(int seed) { return dbtest::record_bytes(dbtest::deal_record(static_cast<uint16_t>(seed))); }
 
 inline std::string database(const std::vector<int>& seeds)
 {
