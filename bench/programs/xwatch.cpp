@@ -19,6 +19,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/x11_close.h"
+
 namespace {
 
 double now_ms()
@@ -71,14 +73,7 @@ long status_kb(pid_t pid, const char* field)
 
 void ask_to_close(Display* d, Window w)
 {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
+    qvtest::send_close_request(d, w);
     XFlush(d);
 }
 

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/support/x11_close.h"
+
 namespace {
 
 int channel(unsigned long pixel, unsigned long mask)
@@ -59,14 +61,7 @@ int pixels(Display* d, Window w, int argc, char** argv)
 
 int close_window(Display* d, Window w)
 {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
+    qvtest::send_close_request(d, w);
     XSync(d, False);
     return 0;
 }
