@@ -1,16 +1,14 @@
 // icon.cpp: draws the desktop icon, two stacked tiles as on the board, as a square PNG of any size.
 //   icon OUT.png TILES.dat SIZE
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "platform/png_file.h"
 #include "res/sprites.h"
+#include "tools/packed_set.h"
 
 namespace {
 
@@ -23,28 +21,6 @@ constexpr int UPPER_TILE = 40;
 constexpr int TILE_W = 20, TILE_H = 23;
 
 using Picture = std::vector<unsigned char>;   // SIZE x SIZE palette indices
-
-// The packed file expanded in memory, then read with the game's own reader through a private file.
-qv::SpriteSet read_set(const char* name)
-{
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return nullptr;
-    std::vector<unsigned char> in, raw;
-    for (int c; (c = std::getc(f)) != EOF;) in.push_back(static_cast<unsigned char>(c));
-    std::fclose(f);
-    if (in.size() < 3 || in[0] != 'Q' || in[1] != 'V' || in[2] != 'X') return nullptr;
-    for (size_t i = 3; i < in.size(); i += 2) raw.insert(raw.end(), in[i], i + 1 < in.size() ? in[i + 1] : 255);
-    const char* dir = std::getenv("TMPDIR");
-    std::string temp = std::string(dir && *dir ? dir : "/tmp") + "/qvicon-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return nullptr;
-    FILE* out = fdopen(fd, "wb");
-    bool ok = out && std::fwrite(raw.data(), 1, raw.size(), out) == raw.size();
-    if (out) ok = std::fclose(out) == 0 && ok;
-    qv::SpriteSet set = ok ? qv::read_sprite_file(temp.c_str()) : nullptr;
-    std::remove(temp.c_str());
-    return set;
-}
 
 void put(Picture& p, int x, int y, int colour)
 {
@@ -106,7 +82,7 @@ int main(int argc, char** argv)
         std::fputs("usage: icon OUT.png TILES.dat SIZE (16 to 1024)\n", stderr);
         return 2;
     }
-    qv::SpriteSet tiles = read_set(argv[2]);
+    qv::SpriteSet tiles = qvtool::read_packed_set(argv[2]);
     if (!tiles || qv::sprite_set_size(tiles) <= UPPER_TILE) {
         std::fprintf(stderr, "%s: not the tile set\n", argv[2]);
         return 1;

@@ -1,7 +1,5 @@
 // favicon.cpp: the page's favicon: one tile drawn as the board draws it, written as a 32 x 32 icon file.
 //   qv_favicon OUT.ico TILES.dat
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "platform/platform.h"
 #include "res/assets.h"
 #include "res/sprites.h"
+#include "tools/packed_set.h"
 
 namespace {
 
@@ -19,27 +18,6 @@ constexpr int TILE = 35;              // a flower, bright on the tab strip
 constexpr int COL = 1, ROW = 1;       // a grid place whose tile lies clear of the screen's edges
 constexpr int SIDE = 4;               // the board draws each tile's side this far down and to the left
 constexpr int AREA_W = 20 + SIDE, AREA_H = 23 + SIDE;
-
-// The packed file expanded in memory, then read with the game's own reader through a private file.
-qv::SpriteSet read_set(const char* name)
-{
-    std::FILE* f = std::fopen(name, "rb");
-    if (!f) return nullptr;
-    std::vector<unsigned char> in, raw;
-    for (int c; (c = std::getc(f)) != EOF;) in.push_back(static_cast<unsigned char>(c));
-    std::fclose(f);
-    if (in.size() < 3 || in[0] != 'Q' || in[1] != 'V' || in[2] != 'X') return nullptr;
-    for (size_t i = 3; i < in.size(); i += 2) raw.insert(raw.end(), in[i], i + 1 < in.size() ? in[i + 1] : 255);
-    char temp[] = "/tmp/qvicon-XXXXXX";
-    int fd = mkstemp(temp);
-    if (fd < 0) return nullptr;
-    std::FILE* t = fdopen(fd, "wb");
-    bool ok = t && std::fwrite(raw.data(), 1, raw.size(), t) == raw.size();
-    if (t) ok = std::fclose(t) == 0 && ok;
-    qv::SpriteSet set = ok ? qv::read_sprite_file(temp) : nullptr;
-    std::remove(temp);
-    return set;
-}
 
 void put16(std::vector<uint8_t>& out, unsigned v)
 {
@@ -90,7 +68,7 @@ int main(int argc, char** argv)
         std::fputs("usage: qv_favicon OUT.ico TILES.dat\n", stderr);
         return 2;
     }
-    qv::SpriteSet tiles = read_set(argv[2]);
+    qv::SpriteSet tiles = qvtool::read_packed_set(argv[2]);
     if (!tiles || qv::sprite_set_size(tiles) <= TILE) {
         std::fprintf(stderr, "qv_favicon: cannot read the tiles of '%s'\n", argv[2]);
         return 1;
