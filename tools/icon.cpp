@@ -4,52 +4,41 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "gfx/board_render.h"
+#include "platform/platform.h"
 #include "platform/png_file.h"
+#include "res/assets.h"
 #include "res/sprites.h"
 #include "tools/packed_set.h"
 
 namespace {
 
 constexpr int BASE = 32;        // the motif is drawn once at this size, then scaled
-constexpr int BACKGROUND = 1;   // the colours of the play screen and of the board's tile sides
-constexpr int SIDE_LIGHT = 18;
-constexpr int SIDE_EDGE = 26;
+constexpr int BACKGROUND = 1;   // the colour of the play screen
 constexpr int LOWER_TILE = 35;  // under the star only its edges show, as in a stack on the board
 constexpr int UPPER_TILE = 40;
-constexpr int TILE_W = 20, TILE_H = 23;
+constexpr int COL = 1, ROW = 1; // a grid place whose stack lies clear of the screen's edges
 
 using Picture = std::vector<unsigned char>;   // SIZE x SIZE palette indices
 
-void put(Picture& p, int x, int y, int colour)
-{
-    if (x >= 0 && x < BASE && y >= 0 && y < BASE) p[static_cast<size_t>(y) * BASE + x] = static_cast<unsigned char>(colour);
-}
-
-// The tile's face, then its side down and to the left, stroke by stroke as the board draws it.
-void draw_tile(Picture& p, int x, int y, const qv::Sprite* face)
-{
-    for (int j = 0; j < face->height; ++j)
-        for (int i = 0; i < face->width; ++i) put(p, x + i, y + j, face->pixels[j * face->width + i]);
-    auto stroke = [&](int sx, int sy, int colour) {
-        for (int k = 1; k <= 3; ++k) put(p, sx - k, sy + k, colour);
-        put(p, sx - 4, sy + 4, SIDE_EDGE);
-    };
-    stroke(x, y, SIDE_EDGE);
-    for (int i = 1; i < TILE_H - 1; ++i) stroke(x, y + i, SIDE_LIGHT);
-    stroke(x, y + TILE_H - 1, SIDE_EDGE);
-    for (int i = 1; i < TILE_W - 1; ++i) stroke(x + i, y + TILE_H - 1, SIDE_LIGHT);
-    stroke(x + TILE_W - 1, y + TILE_H - 1, SIDE_EDGE);
-}
-
-// A tile one layer up sits 5 pixels right and 5 up, as on the board.
+// Drawn by the board's own tile drawing on the screen, then cut out: a tile one layer up sits
+// 5 pixels right and 5 up, so the stack's corner is 5 left of and 5 above the lower tile.
 Picture motif(qv::SpriteSet tiles)
 {
-    Picture p(BASE * BASE, BACKGROUND);
-    draw_tile(p, 5, 5, tiles[LOWER_TILE]);
-    draw_tile(p, 10, 0, tiles[UPPER_TILE]);
-    return p;
+    qv::tile_sprites = tiles;
+    std::memset(platform::frame_buffer, BACKGROUND, sizeof platform::frame_buffer);
+    qv::draw_tile(COL, ROW, 0, LOWER_TILE);
+    qv::draw_tile(COL, ROW, 1, UPPER_TILE);
+    const qv::ScreenPos p = qv::tile_screen_pos(COL, ROW, 0);
+    const int left = p.x - 5, top = p.y - 5;
+    Picture out(BASE * BASE);
+    for (int y = 0; y < BASE; ++y)
+        for (int x = 0; x < BASE; ++x)
+            out[static_cast<size_t>(y) * BASE + x] = platform::frame_buffer[(top + y) * platform::SCREEN_WIDTH + left + x];
+    return out;
 }
 
 // Larger: each pixel repeated. Smaller: each output pixel takes the colour most of its source

@@ -1,4 +1,4 @@
-// scripted_win.h: a clock's deal as the program makes it, a way through it, and the cursor keys that walk a script to a tile.
+// scripted_win.h: a clock's deal as the program makes it, a way through it, and the cursor keys to a tile.
 #pragma once
 
 #include <cstdint>
