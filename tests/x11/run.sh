@@ -12,6 +12,14 @@ has_line() { grep -qx -- "$1" "$tmp/out"; }
 
 expect_line() { retry has_line "$1" || fail "probe never printed '$1'"; }
 
+# The window's close request, then the program's end: its exit status in $status.
+close_and_wait() {
+    "$tool" close "$win"
+    wait "$app_pid"
+    status=$?
+    app_pid=''
+}
+
 if [ "$case" = nodisplay ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY "$probe" >"$tmp/out" 2>"$tmp/err"
     status=$?
@@ -67,10 +75,7 @@ if [ "$case" = game ]; then
     }
     retry settled
     "$tool" grab "$win" "$tmp/live.rgb" || fail "cannot read the window"
-    "$tool" close "$win"
-    wait "$app_pid"
-    status=$?
-    app_pid=''
+    close_and_wait
     [ $status -eq 0 ] || fail "closing the game's window ended it with $status"
     # Replay with a dump of the screen just before the close, and hold it against the live window.
     sed 's/^close$/dump replay.bin\nclose/' "$tmp/record.txt" >"$tmp/replay.txt"
@@ -179,10 +184,7 @@ if [ "$case" = window ]; then
     xdotool key alt+Return
     xdotool key alt+KP_Enter
 
-    "$tool" close "$win"
-    wait "$app_pid"
-    status=$?
-    app_pid=''
+    close_and_wait
     [ $status -eq 0 ] || fail "closing the window ended the probe with $status"
     has_line closed || fail "the close handler did not run"
     [ "$(grep -c '^key ' "$tmp/out")" -eq 10 ] || fail "a key arrived twice or not at all"
@@ -203,9 +205,7 @@ if [ "$case" = fullscreen ]; then
     xdotool key alt+Return
     retry geometry_is 960 720 || fail "a second Alt+Enter did not give the window back"
     check_picture 0 960 720
-    "$tool" close "$win"
-    wait "$app_pid"
-    app_pid=''
+    close_and_wait
     [ "$(grep -c '^key ' "$tmp/out")" -eq 0 ] || fail "Alt+Enter reached the program as a key"
     echo "fullscreen: Alt+Enter to the whole screen and back"
     exit 0
@@ -228,9 +228,7 @@ if [ "$case" = nowm ]; then
         [ "$(place)" = "$before" ] || fail "the window came back at $(place), not $before"
         check_picture 0 960 720
     done
-    "$tool" close "$win"
-    wait "$app_pid"
-    app_pid=''
+    close_and_wait
     [ "$(grep -c '^key ' "$tmp/out")" -eq 0 ] || fail "Alt+Enter reached the program as a key"
     echo "nowm: Alt+Enter covers the screen with the whole picture and gives the window back"
     exit 0
@@ -248,10 +246,7 @@ if [ "$case" = bell ]; then
     retry device_closed || fail "the audio device stayed open after the tone"
     key b 98
     retry device_open || fail "the second bell opened no audio device"
-    "$tool" close "$win"
-    wait "$app_pid"
-    status=$?
-    app_pid=''
+    close_and_wait
     [ $status -eq 0 ] || fail "closing the window with the device open ended the probe with $status"
     has_line closed || fail "the close handler did not run"
     echo "bell: the audio device open only around the tone"
@@ -263,9 +258,7 @@ key a 97
 key Up 0 72
 click 300 300 "200 83"
 key Return 13
-"$tool" close "$win"
-wait "$app_pid"
-app_pid=''
+close_and_wait
 rec="$tmp/record.txt"
 [ -s "$rec" ] || fail "nothing was recorded"
 head -n1 "$rec" | grep -qE '^clock [0-9]+$' || fail "the recording does not open with its clock: $(head -n1 "$rec")"
