@@ -11,6 +11,7 @@
 #include "model/board.h"
 #include "reliability/game_boards.h"
 #include "res/font.h"
+#include "session/label_text.h"
 
 namespace {
 
@@ -21,25 +22,10 @@ using qvtest::read_file;
 using qvtest::write_file;
 namespace fs = std::filesystem;
 
-// The text drawn with draw_label in label row `row` from column 2: the message line of the game.
+// The game's message line: the text drawn with draw_label in label row `row` from column 2.
 std::string label_text(const std::string& screen, int row)
 {
-    std::string text;
-    for (int col = 2; col < 39; ++col) {
-        char found = '?';
-        for (int code = 32; code < 127 && found == '?'; ++code) {
-            const qv::Sprite& g = qv::glyph_table[static_cast<size_t>(code)];
-            bool same = g.pixels != nullptr;
-            for (int y = 0; same && y < 8; ++y)
-                for (int x = 0; same && x < 8; ++x) {
-                    const bool ink = g.pixels[y * 8 + x] == 15;
-                    same = (static_cast<uint8_t>(screen[(row * 10 + y) * 320 + col * 8 + x]) == 15) == ink;
-                }
-            if (same) found = static_cast<char>(code);
-        }
-        text += found;
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    return qvtest::label_at(reinterpret_cast<const uint8_t*>(screen.data()), 2, row, 15, 37);
 }
 
 // A save whose live board holds two tiles of one kind, alone on the bottom layer of the top row,
