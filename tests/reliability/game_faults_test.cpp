@@ -169,15 +169,19 @@ TEST_F(GameFaults, ASaveThatCannotBeWrittenRingsTheBellAndKeepsTheEarlierSave)
 // The merge from the database menu: its third item, then the other file's name.
 const std::string merge_keys = "mouse none\nwait 30\nkey M\nkey c\nkey c\ntext friend.db\nkey Enter\nwait 30\n";
 
+// The directory a merge starts from: our database, the other file as friend.db, no backup, no merge file.
+void lay_out_merge(const std::string& own, const std::string& other)
+{
+    write_file("quorvane.db", own);
+    write_file("friend.db", other);
+    fs::remove("quorvane.db-");
+    fs::remove("pelmaret.ndb");
+}
+
 TEST_F(GameFaults, AMergeThatCannotBeWrittenShowsItsMessageAndKeepsTheDatabase)
 {
     const std::string own = database({81, 82}), other = database({82, 83});
-    auto lay_out = [&] {
-        write_file("quorvane.db", own);
-        write_file("friend.db", other);
-        fs::remove("quorvane.db-");
-        fs::remove("pelmaret.ndb");
-    };
+    auto lay_out = [&] { lay_out_merge(own, other); };
     lay_out();
     const long before_merge = steps_of("mouse none\nwait 30\n");
     lay_out();
@@ -212,12 +216,7 @@ TEST_F(GameFaults, AMergeKilledAtRandomMomentsLeavesTheOldOrTheMergedDatabase)
     all = mine;
     for (int s = 4000; s < 5500; ++s) all.push_back(s);
     const std::string own = database(mine), other = database(theirs), merged = database(all);
-    auto lay_out = [&] {
-        write_file("quorvane.db", own);
-        write_file("friend.db", other);
-        fs::remove("quorvane.db-");
-        fs::remove("pelmaret.ndb");
-    };
+    auto lay_out = [&] { lay_out_merge(own, other); };
     lay_out();
     const auto start = std::chrono::steady_clock::now();
     const auto whole = qvrel::run_game(merge_keys);
