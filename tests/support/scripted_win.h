@@ -23,14 +23,21 @@ inline void deal_for_clock(int clock)
     qv::deal_bottom_up();
 }
 
+// The places of the live board's free tiles, in the layout's order.
+inline std::vector<qv::TilePos> free_tiles()
+{
+    std::vector<qv::TilePos> out;
+    for (qv::TilePos p : qv::layout_table)
+        if (qv::board.at(p) != qv::NO_TILE && !qv::is_blocked(p.col, p.row, p.layer)) out.push_back(p);
+    return out;
+}
+
 // Depth-first over the free pairs of the live board, with a budget of positions; the board is left cleared on success.
 inline bool solve(int left, std::vector<Move>& moves, long& budget)
 {
     if (left == 0) return true;
     if (--budget < 0) return false;
-    std::vector<qv::TilePos> open;
-    for (qv::TilePos p : qv::layout_table)
-        if (qv::board.at(p) != qv::NO_TILE && !qv::is_blocked(p.col, p.row, p.layer)) open.push_back(p);
+    const std::vector<qv::TilePos> open = free_tiles();
     for (size_t i = 0; i < open.size(); ++i)
         for (size_t j = i + 1; j < open.size(); ++j) {
             const qv::TilePos a = open[i], b = open[j];

@@ -8,24 +8,15 @@
 
 #include "gfx/board_render.h"
 #include "model/board.h"
-#include "model/deal.h"
 #include "model/picking.h"
 #include "model/rules.h"
 #include "platform/platform.h"
+#include "tests/support/scripted_win.h"
 
 namespace {
 
 using qv::NO_TILE;
 using qv::TilePos;
-
-// As the program's start: the deck in its first order, the generator seeded from the clock.
-void deal_for_clock(int clock)
-{
-    qv::deck = qv::builtin_deck;
-    qv::seed_random(static_cast<uint16_t>(clock & 0xFFFF));
-    qv::prepare_deck();
-    qv::deal_bottom_up();
-}
 
 bool near_panels(int x, int y)
 {
@@ -51,9 +42,7 @@ bool click_point(const qv::Board& b, TilePos p, int& mx, int& my)
 // The first free matching pair of the live board that can be clicked; false when there is none.
 bool next_pair(TilePos& a, TilePos& b, int pts[4])
 {
-    std::vector<TilePos> open;
-    for (TilePos p : qv::layout_table)
-        if (qv::board.at(p) != NO_TILE && !qv::is_blocked(p.col, p.row, p.layer)) open.push_back(p);
+    const std::vector<TilePos> open = qvtest::free_tiles();
     for (size_t i = 0; i < open.size(); ++i)
         for (size_t j = i + 1; j < open.size(); ++j)
             if (qv::tiles_match(qv::board.at(open[i]), qv::board.at(open[j])) &&
@@ -85,7 +74,7 @@ int main(int argc, char** argv)
         std::fputs("usage: web_plan CLOCK PAIRS SAVE_PATH\n", stderr);
         return 2;
     }
-    deal_for_clock(std::atoi(argv[1]));
+    qvtest::deal_for_clock(std::atoi(argv[1]));
     const qv::Board start = qv::board;
 
     std::printf("{\"pairs\": [");
