@@ -14,9 +14,16 @@ for t in Xvfb xdotool; do command -v $t >/dev/null || { echo "missing $t (apt-ge
 
 tmp=$(mktemp -d)
 xvfb_pid='' pids=()
+# Signals those of the given background jobs that still run: the shell reaps a job that ended, and
+# its pid may already be another program's.
+kill_running() {
+    local running p
+    running=" $(jobs -pr | tr '\n' ' ') "
+    for p; do [ -n "$p" ] && [[ $running == *" $p "* ]] && kill "$p" 2>/dev/null; done
+    return 0
+}
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    kill_running "${pids[@]}" "$xvfb_pid"
     wait 2>/dev/null
     rm -rf "$tmp"
 }
@@ -24,7 +31,7 @@ trap cleanup EXIT
 unset QUORVANE_SCRIPT QUORVANE_RECORD
 
 # Wide enough for the game's 960 x 720 window in the middle and the floor's beside it.
-Xvfb -displayfd 3 -screen 0 3000x1200x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 3000x1200x24 -nolisten tcp -noreset 3>"$tmp/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
@@ -112,7 +119,7 @@ at_rest() {  # SCREEN SETUP: start the game and the floor, set the game's screen
     gw1=$(($(wakeups $g) - g0)) fw1=$(($(wakeups $f) - f0))
     gc1=$(awk -v n=$(($(cpu_ns $g) - gc0)) 'BEGIN { printf "%.2f", n / 1e9 }')
     fc1=$(awk -v n=$(($(cpu_ns $f) - fc0)) 'BEGIN { printf "%.2f", n / 1e9 }')
-    kill "$g" "$f" 2>/dev/null
+    kill_running "$g" "$f"
     wait "$g" "$f" 2>/dev/null
     pids=()
     line "wake-ups in $rest s at rest, $screen" "$gw1" "$fw1" "-"

@@ -147,7 +147,9 @@ std::string art_directory(const std::string& program_path)
 constexpr const char* ART_FILES[] = {"fnt07x07.dat", "sym20x23.dat", "sym10x10.dat", "sym30x15.dat",
                                      "sym30x10.dat", "sym16x16.dat", "sym50x50.dat"};
 
-// Loads the art as the game does at start-up, quietly; the loader unpacks beside the files.
+// Loads the art as the game does at start-up, quietly. The loader unpacks each file beside itself,
+// so it reads links to the art from a directory of its own: the game's directory may be read-only,
+// or another run may be unpacking the same files there at the same moment.
 bool load_art(const std::string& dir)
 {
     for (const char* name : ART_FILES)
@@ -155,25 +157,33 @@ bool load_art(const std::string& dir)
             file_error(dir + "/" + name, "cannot read the game's art");
             return false;
         }
-    if (access(dir.c_str(), W_OK) != 0) {
-        file_error(dir, "the game's art is unpacked here, but the directory cannot be written");
+    const char* tmp = getenv("TMPDIR");
+    std::string work = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/quorvane-db-XXXXXX";
+    if (!mkdtemp(work.data())) {
+        file_error(work, "cannot make a directory to unpack the game's art in");
         return false;
     }
+    bool linked = true;
+    for (const char* name : ART_FILES)
+        linked = linked && symlink((dir + "/" + name).c_str(), (work + "/" + name).c_str()) == 0;
     char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd) || chdir(dir.c_str()) != 0) {
-        file_error(dir, "cannot enter the directory of the game's art");
-        return false;
+    const bool entered = linked && getcwd(cwd, sizeof cwd) && chdir(work.c_str()) == 0;
+    if (entered) {
+        std::fflush(stderr);
+        const int saved = dup(2), quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, 2);   // the game's "Loading ..." line is for its own start-up
+        platform::start_offscreen();
+        qv::load_assets();
+        std::fflush(stderr);
+        if (saved >= 0) dup2(saved, 2);
+        if (quiet >= 0) close(quiet);
+        if (saved >= 0) close(saved);
     }
-    std::fflush(stderr);
-    const int saved = dup(2), quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, 2);   // the game's "Loading ..." line is for its own start-up
-    platform::start_offscreen();
-    qv::load_assets();
-    std::fflush(stderr);
-    if (saved >= 0) dup2(saved, 2);
-    if (quiet >= 0) close(quiet);
-    if (saved >= 0) close(saved);
-    return chdir(cwd) == 0;
+    const bool back = entered && chdir(cwd) == 0;
+    for (const char* name : ART_FILES) unlink((work + "/" + name).c_str());
+    rmdir(work.c_str());
+    if (!entered) file_error(work, "cannot unpack the game's art here");
+    return back;
 }
 
 const char* merge_message(qv::MergeOutcome outcome)

@@ -225,6 +225,7 @@ TEST_P(BadGameFile, EachReaderRefusesItAsDocumentedAndNothingElseChanges)
     const FileCase& c = GetParam();
     qvrel::Faults faults;
     if (c.deny_reading) {
+        qvtest::TempDir probe;   // the check opens the directory it runs in to everyone
         std::string why;
         if (!qvrel::can_deny_reading(why)) GTEST_SKIP() << why;
         faults.as_nobody = true;

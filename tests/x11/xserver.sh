@@ -4,9 +4,16 @@
 
 tmp=$(mktemp -d)
 xvfb_pid='' app_pid=''
+# Signals those of the given background jobs that still run: the shell reaps a job that ended, and
+# its pid may already be another program's (a parallel test's, say).
+kill_running() {
+    local running p
+    running=" $(jobs -pr | tr '\n' ' ') "
+    for p; do [ -n "$p" ] && [[ $running == *" $p "* ]] && kill "$p" 2>/dev/null; done
+    return 0
+}
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    kill_running "$app_pid" "$xvfb_pid"
     wait 2>/dev/null
     rm -rf "$tmp"
 }
