@@ -62,20 +62,11 @@ struct MenusE2E : ::testing::Test {
     qvtest::TempDir dir;
     void SetUp() override { qvtest::copy_resources(); }
 
-    // The picture at (x, y) of a dump equals the sprite.
-    static bool shows(const std::string& dump, int x0, int y0, const qv::Sprite* s)
-    {
-        for (int y = 0; y < s->height; ++y)
-            for (int x = 0; x < s->width; ++x)
-                if (static_cast<uint8_t>(dump[static_cast<size_t>((y0 + y) * 320 + x0 + x)]) != s->pixels[y * s->width + x])
-                    return false;
-        return true;
-    }
     static bool counter_shows(const std::string& dump, const char* digits)
     {
         qv::SpriteSet set = qv::load_sprite_set("sym10x10.dat");
         bool all = set != nullptr;
-        for (int i = 0; i < 3 && all; ++i) all = shows(dump, 309, 10 * i, set[digits[i] - '0']);
+        for (int i = 0; i < 3 && all; ++i) all = qvtest::dump_shows(dump, 309, 10 * i, set[digits[i] - '0']);
         qv::free_sprite_set(set);
         return all;
     }
@@ -108,7 +99,7 @@ TEST_F(MenusE2E, BrowseToABoardLoadItAndWinIt)
     EXPECT_TRUE(counter_shows(end, "000"));
     qv::SpriteSet win = qv::load_sprite_set("sym50x50.dat");
     ASSERT_TRUE(win);
-    EXPECT_TRUE(shows(end, 135, 75, win[0])) << "the stored board was won";
+    EXPECT_TRUE(qvtest::dump_shows(end, 135, 75, win[0])) << "the stored board was won";
     qv::free_sprite_set(win);
     EXPECT_EQ(read_file("quorvane.db"), db) << "a stored board won again is not stored twice";
 }

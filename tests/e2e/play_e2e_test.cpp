@@ -73,22 +73,14 @@ struct PlayE2E : ::testing::Test {
         platform::testing::start_script("wait 1000\n");
     }
 
-    // The picture at (x, y) in a dump equals the sprite.
-    static bool shows(const std::string& dump, int x0, int y0, const qv::Sprite* s)
-    {
-        for (int y = 0; y < s->height; ++y)
-            for (int x = 0; x < s->width; ++x)
-                if (static_cast<uint8_t>(dump[(y0 + y) * 320 + x0 + x]) != s->pixels[y * s->width + x]) return false;
-        return true;
-    }
     static void expect_won(const std::string& dump)
     {
         ASSERT_EQ(dump.size(), 64000u);
         qv::SpriteSet win = qv::load_sprite_set("sym50x50.dat");
         qv::SpriteSet digits = qv::load_sprite_set("sym10x10.dat");
         ASSERT_TRUE(win && digits);
-        EXPECT_TRUE(shows(dump, 135, 75, win[0])) << "win picture";
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(shows(dump, 309, 10 * i, digits[0])) << "counter digit " << i;
+        EXPECT_TRUE(qvtest::dump_shows(dump, 135, 75, win[0])) << "win picture";
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(qvtest::dump_shows(dump, 309, 10 * i, digits[0])) << "counter digit " << i;
         qv::free_sprite_set(win), qv::free_sprite_set(digits);
     }
 };

@@ -1,4 +1,4 @@
-// scripted_win.h: a clock's deal as the program makes it, a way through it, and the cursor keys to a tile.
+// scripted_win.h: for scripted wins: a clock's deal and a way through it, the cursor keys to a tile, a picture in a dump.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/rules.h"
+#include "res/sprites.h"
 
 namespace qvtest {
 
@@ -74,6 +75,16 @@ inline std::string cursor_to(int& col, int& row, qv::TilePos to)
     for (; row < to.row; ++row) s += "key Down\n";
     for (; row > to.row; --row) s += "key Up\n";
     return s;
+}
+
+// The picture at (x0, y0) of a 320 x 200 screen dump equals the sprite.
+inline bool dump_shows(const std::string& dump, int x0, int y0, const qv::Sprite* s)
+{
+    for (int y = 0; y < s->height; ++y)
+        for (int x = 0; x < s->width; ++x)
+            if (static_cast<uint8_t>(dump[static_cast<size_t>((y0 + y) * 320 + x0 + x)]) != s->pixels[y * s->width + x])
+                return false;
+    return true;
 }
 
 }  // namespace qvtest
