@@ -414,15 +414,18 @@ struct Search {
         }
         std::array<uint8_t, N> may_pair{};
         for (int c : kinds) open_partners(may_pair, tiles[c], count[c], bans, c);
-        if (!loosely_clears(mate, may_pair)) return lose();
+        std::array<int16_t, N> steps;
+        steps.fill(-1);
+        if (!loosely_clears(mate, may_pair, &steps)) return lose();
 
         // Each split still allowed must survive the loose clearing on its own. Where the loose clearing
         // already took each pair of the split while both were free, it passes without another run.
-        std::array<int16_t, N> steps;
-        for (bool changed = path.size() % TEST_SPLITS_EVERY == 0; changed;) {
+        for (bool changed = path.size() % TEST_SPLITS_EVERY == 0, first = true; changed; first = false) {
             changed = false;
-            steps.fill(-1);
-            loosely_clears(mate, may_pair, &steps);
+            if (!first) {
+                steps.fill(-1);
+                if (!loosely_clears(mate, may_pair, &steps)) return lose();
+            }
             auto free_at = [&](int16_t y, int16_t k) {
                 auto gone = [&](int16_t x) { return x == NONE || steps[x] < k; };
                 return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
@@ -533,6 +536,116 @@ struct Search {
                     may_pair[t[i]] |= static_cast<uint8_t>(1u << place_in_kind[t[j]]);
     }
 
+    // The second search: over partners rather than moves. Once every tile has a settled partner the loose
+    // clearing is exact (a free settled pair never hurts to take), so a board is won exactly when some
+    // pairing of each kind clears; moves that do not touch each other are never tried in both orders.
+    // Partners a kind cannot have under the pairing so far are struck out first, a kind left with one
+    // choice takes it, and the kind with the fewest choices is tried.
+    void open_mates(const std::array<int16_t, N>& mate, std::array<uint8_t, N>& may_pair, int c) const
+    {
+        for (int i = 0; i < member_count[c]; ++i) {
+            int16_t x = members[c][i];
+            if (!present.has(x) || mate[x] != NONE) continue;
+            may_pair[x] = 0;
+            for (int j = 0; j < member_count[c]; ++j) {
+                int16_t y = members[c][j];
+                if (j != i && present.has(y) && mate[y] == NONE && can_pair(x, y))
+                    may_pair[x] |= static_cast<uint8_t>(1u << j);
+            }
+        }
+    }
+    // Kind c's open tiles; the first is the one to settle next.
+    int open_tiles(const std::array<int16_t, N>& mate, int c, KindTiles& out) const
+    {
+        int n = 0;
+        for (int k = 0; k < member_count[c]; ++k)
+            if (present.has(members[c][k]) && mate[members[c][k]] == NONE) out[n++] = members[c][k];
+        return n;
+    }
+    // Settles x with y; with four open, the other two as well. False when the other two cannot pair.
+    bool settle(std::array<int16_t, N>& mate, std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, int y) const
+    {
+        mate[t[0]] = t[y];
+        mate[t[y]] = t[0];
+        if (n == 4) {
+            int r[2], k = 0;
+            for (int i = 1; i < 4; ++i)
+                if (i != y) r[k++] = i;
+            if (!can_pair(t[r[0]], t[r[1]])) return false;
+            mate[t[r[0]]] = t[r[1]];
+            mate[t[r[1]]] = t[r[0]];
+        }
+        open_mates(mate, may_pair, kind_of[t[0]]);
+        return true;
+    }
+
+    // On a win, `order` and `settled` get the moment each tile went and its partner.
+    bool pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair, std::array<int16_t, N>& order,
+                 std::array<int16_t, N>& settled)
+    {
+        ++positions;
+        if (work() > budget) {
+            out_of_budget = true;
+            return false;
+        }
+        std::array<int16_t, N> steps;
+        int best = -1, best_choices = 99;
+        uint8_t best_ok = 0;
+        for (bool changed = true; changed;) {
+            changed = false;
+            steps.fill(-1);
+            if (!loosely_clears(mate, may_pair, &steps)) return false;
+            auto free_at = [&](int16_t y, int16_t k) {
+                auto gone = [&](int16_t x) { return x == NONE || steps[x] < k; };
+                return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
+            };
+            auto together = [&](int16_t x, int16_t y) {
+                return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
+            };
+            best = -1, best_choices = 99;
+            for (int c : kinds) {
+                KindTiles t;
+                const int n = open_tiles(mate, c, t);
+                if (n == 0) continue;
+                uint8_t ok = 0;
+                for (int y = 1; y < n; ++y) {
+                    if (!can_pair(t[0], t[y])) continue;
+                    auto m = mate;
+                    auto mp = may_pair;
+                    if (!settle(m, mp, t, n, y)) continue;
+                    if (n == 4 && together(t[0], t[y]) && together(m[t[y == 1 ? 2 : 1]], t[y == 1 ? 2 : 1])) {
+                        ok |= 1 << y;
+                        continue;
+                    }
+                    if (n == 2 || loosely_clears(m, mp)) ok |= 1 << y;
+                }
+                const int choices = __builtin_popcount(ok);
+                if (choices == 0) return false;
+                if (choices == 1) {   // the clearings that ruled the others out saw a looser pairing: still sound
+                    settle(mate, may_pair, t, n, __builtin_ctz(ok));
+                    changed = true;
+                    continue;
+                }
+                if (choices < best_choices) best = c, best_choices = choices, best_ok = ok;
+            }
+        }
+        if (best < 0) {   // every tile settled, and the clearing took them all
+            order = steps;
+            settled = mate;
+            return true;
+        }
+        KindTiles t;
+        const int n = open_tiles(mate, best, t);
+        for (unsigned ok = best_ok; ok; ok &= ok - 1) {
+            auto m = mate;
+            auto mp = may_pair;
+            settle(m, mp, t, n, __builtin_ctz(ok));
+            if (pair_up(m, mp, order, settled)) return true;
+            if (out_of_budget) return false;
+        }
+        return false;
+    }
+
     bool split_possible(const KindTiles& t, int p) const
     {
         return can_pair(t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) && can_pair(t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]);
@@ -547,7 +660,10 @@ struct Search {
 
 }  // namespace
 
-SolveResult solve_board(const Board& b, uint64_t budget)
+namespace {
+
+// The move search first, within `by_moves` of the allowance; what it leaves undecided goes to the search over partners.
+SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
 {
     const Geometry& g = geometry();
     auto s = std::make_unique<Search>();
@@ -572,21 +688,49 @@ SolveResult solve_board(const Board& b, uint64_t budget)
     // Restarts with a growing allowance and shaken ties: a line of play gone wrong early costs only its
     // allowance, and what was found lost stays known.
     bool won = false;
+    const uint64_t move_budget = std::min(budget, by_moves);
     uint64_t allowance = 2000;
-    for (int round = 0; !won; ++round) {
-        s->budget = std::min(budget, s->work() + allowance);
+    for (int round = 0; !won && move_budget > 0; ++round) {
+        s->budget = std::min(move_budget, s->work() + allowance);
         s->out_of_budget = false;
         s->shake = round == 0 ? 0 : 15;
         s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
         won = s->search(Search::Bans{});
-        if (!s->out_of_budget || s->work() >= budget) break;
+        if (!s->out_of_budget || s->work() >= move_budget) break;
         allowance = allowance * 3 / 2;
     }
     SolveResult r{won ? SolveOutcome::solved : s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution,
                   {}, s->positions};
-    if (won)
+    if (won) {
         for (auto [x, y] : s->path) r.pairs.push_back({layout_table[x], layout_table[y]});
+        return r;
+    }
+    if (move_budget > 0 && !s->out_of_budget) return r;
+
+    while (!s->path.empty()) s->put_back();
+    std::array<int16_t, N> mate, order, settled;
+    std::array<uint8_t, N> may_pair{};
+    mate.fill(NONE);
+    for (int c : s->kinds) s->open_mates(mate, may_pair, c);
+    s->budget = budget;
+    s->out_of_budget = false;
+    won = s->pair_up(mate, may_pair, order, settled);
+    r = {won ? SolveOutcome::solved : s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution, {},
+         s->positions};
+    if (won) {   // the clearing took each settled pair in one step
+        std::vector<std::pair<int16_t, int16_t>> by_step;
+        for (int t = 0; t < N; ++t)
+            if (s->present.has(t) && settled[t] > t) by_step.emplace_back(order[t], static_cast<int16_t>(t));
+        std::sort(by_step.begin(), by_step.end());
+        for (auto [step, t] : by_step) r.pairs.push_back({layout_table[t], layout_table[settled[t]]});
+    }
     return r;
 }
+
+}  // namespace
+
+SolveResult solve_board(const Board& b, uint64_t budget) { return solve(b, budget, SOLVE_BY_MOVES); }
+
+SolveResult solve_board_by_partners(const Board& b, uint64_t budget) { return solve(b, budget, 0); }
 
 }  // namespace qv

@@ -28,7 +28,12 @@ struct SolveResult {
 // The search's allowance, counted in positions looked at, four loose clearings counting as one more.
 constexpr uint64_t SOLVE_BUDGET = 250'000;
 
+// The part of it the search over moves may use before the search over partners takes over.
+constexpr uint64_t SOLVE_BY_MOVES = 4'000;
+
 // Looks at the tiles of b as they lie (any part of a deal may be gone); b is not changed.
 SolveResult solve_board(const Board& b, uint64_t budget = SOLVE_BUDGET);
+// The search over partners alone, for checking it.
+SolveResult solve_board_by_partners(const Board& b, uint64_t budget = SOLVE_BUDGET);
 
 }  // namespace qv

@@ -109,13 +109,16 @@ Board small_board(std::mt19937& rng)
     return b;
 }
 
-TEST(Solver, VerdictsAgreeWithAPlainSearchOnSmallBoards)
+// Both searches on their own: the search over moves decides these boards before the other would start.
+class SolverVerdicts : public ::testing::TestWithParam<qv::SolveResult (*)(const Board&, uint64_t)> {};
+
+TEST_P(SolverVerdicts, AgreeWithAPlainSearchOnSmallBoards)
 {
     std::mt19937 rng(2024);
     int lost = 0, won = 0;
     for (int k = 0; k < 300; ++k) {
         Board b = small_board(rng);
-        qv::SolveResult r = qv::solve_board(b);
+        qv::SolveResult r = GetParam()(b, qv::SOLVE_BUDGET);
         std::set<std::vector<qv::TileCode>> seen;
         Board copy = b;
         const bool plain = clearable(copy, seen);
@@ -130,6 +133,32 @@ TEST(Solver, VerdictsAgreeWithAPlainSearchOnSmallBoards)
     }
     EXPECT_GT(lost, 10);   // the boards must hold both kinds
     EXPECT_GT(won, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solver, SolverVerdicts, ::testing::Values(qv::solve_board, qv::solve_board_by_partners));
+
+TEST(Solver, TheSearchOverPartnersClearsWholeDealsByTheRules)
+{
+    int solved = 0, lost = 0;
+    for (auto generator : {qv::deal_bottom_up, qv::deal_shuffled})
+        for (uint16_t seed = 0; seed < 25; ++seed) {
+            const Board b = deal_of(seed, generator);
+            qv::SolveResult r = qv::solve_board_by_partners(b, 50'000);
+            if (r.outcome == SolveOutcome::undecided) continue;
+            const SolveOutcome other = qv::solve_board(b).outcome;
+            if (other != SolveOutcome::undecided) {
+                EXPECT_EQ(r.outcome, other) << "seed " << seed;
+            }
+            if (r.outcome != SolveOutcome::solved) {
+                ++lost;
+                continue;
+            }
+            ++solved;
+            EXPECT_EQ(r.pairs.size(), 72u) << "seed " << seed;
+            EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "seed " << seed;
+        }
+    EXPECT_GE(solved, 20);
+    EXPECT_GE(lost, 3);
 }
 
 TEST(Solver, BoardsItCannotJudgeAndBoardsWithNoPairLeft)
