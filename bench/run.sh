@@ -14,14 +14,7 @@ for t in Xvfb xdotool; do command -v $t >/dev/null || { echo "missing $t (apt-ge
 
 tmp=$(mktemp -d)
 xvfb_pid='' pids=()
-# Signals those of the given background jobs that still run: the shell reaps a job that ended, and
-# its pid may already be another program's.
-kill_running() {
-    local running p
-    running=" $(jobs -pr | tr '\n' ' ') "
-    for p; do [ -n "$p" ] && [[ $running == *" $p "* ]] && kill "$p" 2>/dev/null; done
-    return 0
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/support/kill_running.sh"
 cleanup() {
     kill_running "${pids[@]}" "$xvfb_pid"
     wait 2>/dev/null

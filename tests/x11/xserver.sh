@@ -4,14 +4,7 @@
 
 tmp=$(mktemp -d)
 xvfb_pid='' app_pid=''
-# Signals those of the given background jobs that still run: the shell reaps a job that ended, and
-# its pid may already be another program's (a parallel test's, say).
-kill_running() {
-    local running p
-    running=" $(jobs -pr | tr '\n' ' ') "
-    for p; do [ -n "$p" ] && [[ $running == *" $p "* ]] && kill "$p" 2>/dev/null; done
-    return 0
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/kill_running.sh"
 cleanup() {
     kill_running "$app_pid" "$xvfb_pid"
     wait 2>/dev/null
