@@ -12,7 +12,8 @@
 
 namespace qvtool {
 
-// The packed file expanded in memory, then read with the game's own reader through a private file.
+// The packed file expanded in memory, so paths of any length and any dots work, then read with the
+// game's own reader through a private temporary file.
 inline qv::SpriteSet read_packed_set(const char* name)
 {
     std::FILE* f = std::fopen(name, "rb");
@@ -23,7 +24,7 @@ inline qv::SpriteSet read_packed_set(const char* name)
     if (in.size() < 3 || in[0] != 'Q' || in[1] != 'V' || in[2] != 'X') return nullptr;
     for (size_t i = 3; i < in.size(); i += 2) raw.insert(raw.end(), in[i], i + 1 < in.size() ? in[i + 1] : 255);
     const char* dir = std::getenv("TMPDIR");
-    std::string temp = std::string(dir && *dir ? dir : "/tmp") + "/qvicon-XXXXXX";
+    std::string temp = std::string(dir && *dir ? dir : "/tmp") + "/qvtool-XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return nullptr;
     std::FILE* out = fdopen(fd, "wb");

@@ -1,7 +1,5 @@
 // sheet.cpp: draws every image of a packed sprite set (or the font) on one PNG, for looking at the art.
 //   sheet OUT.png IN.dat [--scale N]
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,41 +8,13 @@
 
 #include "platform/png_file.h"
 #include "res/sprites.h"
+#include "tools/packed_set.h"
 
 namespace {
 
 constexpr int GAP = 2;          // pixels between images, in the game's background colour
 constexpr int BACKGROUND = 1;
 constexpr int MAX_COLUMNS = 16;
-
-// The packed file expanded in memory, so paths of any length and any dots work.
-bool unpack(const char* name, std::vector<unsigned char>& out)
-{
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return false;
-    std::vector<unsigned char> in;
-    for (int c; (c = std::getc(f)) != EOF;) in.push_back(static_cast<unsigned char>(c));
-    std::fclose(f);
-    if (in.size() < 3 || in[0] != 'Q' || in[1] != 'V' || in[2] != 'X') return false;
-    for (size_t i = 3; i < in.size(); i += 2) out.insert(out.end(), in[i], i + 1 < in.size() ? in[i + 1] : 255);
-    return true;
-}
-
-// Reads the records with the game's own reader, through a private temporary file.
-qv::SpriteSet read_set(const char* name)
-{
-    std::vector<unsigned char> raw;
-    if (!unpack(name, raw)) return nullptr;
-    char temp[] = "/tmp/qvsheet-XXXXXX";
-    int fd = mkstemp(temp);
-    if (fd < 0) return nullptr;
-    FILE* f = fdopen(fd, "wb");
-    bool ok = f && std::fwrite(raw.data(), 1, raw.size(), f) == raw.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    qv::SpriteSet set = ok ? qv::read_sprite_file(temp) : nullptr;
-    std::remove(temp);
-    return set;
-}
 
 struct Canvas {
     int width = 0, height = 0;
@@ -88,7 +58,7 @@ int main(int argc, char** argv)
         scale = std::atoi(argv[4]);
         if (scale < 1 || scale > 16) return usage();
     }
-    qv::SpriteSet set = read_set(argv[2]);
+    qv::SpriteSet set = qvtool::read_packed_set(argv[2]);
     if (!set) {
         std::fprintf(stderr, "%s: not a packed sprite set\n", argv[2]);
         return 1;
