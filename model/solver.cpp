@@ -589,8 +589,8 @@ struct Search {
             return false;
         }
         std::array<int16_t, N> steps;
-        int best = -1, best_choices = 99;
-        uint8_t best_ok = 0;
+        int best = -1, best_key = 1 << 30;
+        uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
         for (bool changed = true; changed;) {
             changed = false;
             steps.fill(-1);
@@ -602,14 +602,15 @@ struct Search {
             auto together = [&](int16_t x, int16_t y) {
                 return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
             };
-            best = -1, best_choices = 99;
+            best = -1, best_key = 1 << 30;
             for (int c : kinds) {
                 KindTiles t;
                 const int n = open_tiles(mate, c, t);
                 if (n == 0) continue;
-                uint8_t ok = 0;
+                uint8_t ok = 0, tog = 0;
                 for (int y = 1; y < n; ++y) {
                     if (!can_pair(t[0], t[y])) continue;
+                    if (together(t[0], t[y])) tog |= 1 << y;
                     auto m = mate;
                     auto mp = may_pair;
                     if (!settle(m, mp, t, n, y)) continue;
@@ -626,7 +627,10 @@ struct Search {
                     changed = true;
                     continue;
                 }
-                if (choices < best_choices) best = c, best_choices = choices, best_ok = ok;
+                int late = 0;   // of kinds with as few choices, the one the loose clearing gets to last
+                for (int k = 0; k < n; ++k) late = std::max<int>(late, steps[t[k]]);
+                const int key = choices * 1000 - late;
+                if (key < best_key) best = c, best_key = key, best_ok = ok, best_together = ok & tog;
             }
         }
         if (best < 0) {   // every tile settled, and the clearing took them all
@@ -636,10 +640,10 @@ struct Search {
         }
         KindTiles t;
         const int n = open_tiles(mate, best, t);
-        for (unsigned ok = best_ok; ok; ok &= ok - 1) {
+        for (unsigned ok = best_together | (best_ok & ~best_together) << 8; ok; ok &= ok - 1) {   // those first
             auto m = mate;
             auto mp = may_pair;
-            settle(m, mp, t, n, __builtin_ctz(ok));
+            settle(m, mp, t, n, __builtin_ctz(ok) & 7);
             if (pair_up(m, mp, order, settled)) return true;
             if (out_of_budget) return false;
         }
