@@ -5,28 +5,14 @@
 
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
+const { serve } = require('./static_server.js');
 
 const site = path.resolve(process.argv[2] || 'build/web-site/site');
 const seconds = Number(process.argv[3] || 10);
 const runs = Number(process.argv[4] || 3);
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-                '.ico': 'image/x-icon' };
-
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = path.basename(new URL(req.url, 'http://127.0.0.1').pathname) || 'index.html';
-    fs.readFile(path.join(root, name), (err, data) => {
-      res.writeHead(err ? 404 : 200, { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' });
-      res.end(err ? undefined : data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 function size(name) {
   const data = fs.readFileSync(path.join(site, name));

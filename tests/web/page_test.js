@@ -7,37 +7,16 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { serve } = require('./static_server.js');
 
 const [site, desktop, planner] = process.argv.slice(2).map((p) => path.resolve(p));
 const CLOCK = 1000;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qvweb-'));
 const savePath = path.join(work, 'quorvane.sav');
 const plan = JSON.parse(execFileSync(planner, [String(CLOCK), '3', savePath], { encoding: 'utf8' }));
-
-// ---- The site on 127.0.0.1, as any static server would give it -------------------------------
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-                '.ico': 'image/x-icon' };
-
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = path.basename(decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname)) || 'index.html';
-    fs.readFile(path.join(root, name), (err, data) => {
-      if (err) {
-        res.writeHead(404);
-        res.end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // ---- The desktop program from a script, with a dump after each step ----------------------------
 
