@@ -579,6 +579,26 @@ struct Search {
         return true;
     }
 
+    // Whether the loose clearing's order still holds once t[0] goes with t[y]: each other open tile of
+    // the kind still had, when it went, a partner it may meet that was free or gone.
+    template <typename FreeAt>
+    bool still_loose(const KindTiles& t, int n, int y, const std::array<uint8_t, N>& may_pair,
+                     const std::array<int16_t, N>& steps, FreeAt free_at) const
+    {
+        const int c = kind_of[t[0]];
+        for (int k = 1; k < n; ++k) {
+            if (k == y) continue;
+            const int16_t z = t[k];
+            bool goes = false;
+            for (unsigned bits = may_pair[z]; bits && !goes; bits &= bits - 1) {
+                const int16_t u = members[c][__builtin_ctz(bits)];
+                goes = steps[u] < steps[z] || free_at(u, steps[z]);
+            }
+            if (!goes) return false;
+        }
+        return true;
+    }
+
     // On a win, `order` and `settled` get the moment each tile went and its partner.
     bool pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair, std::array<int16_t, N>& order,
                  std::array<int16_t, N>& settled)
@@ -615,6 +635,10 @@ struct Search {
                     auto mp = may_pair;
                     if (!settle(m, mp, t, n, y)) continue;
                     if (n == 4 && together(t[0], t[y]) && together(m[t[y == 1 ? 2 : 1]], t[y == 1 ? 2 : 1])) {
+                        ok |= 1 << y;
+                        continue;
+                    }
+                    if (n > 4 && (tog >> y & 1) && still_loose(t, n, y, mp, steps, free_at)) {
                         ok |= 1 << y;
                         continue;
                     }
