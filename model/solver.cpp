@@ -170,7 +170,7 @@ struct Move {
 
 struct Search {
     static constexpr size_t TEST_SPLITS_EVERY = 2;          // pairs taken between full tests of every split
-    static constexpr uint64_t CLEARINGS_PER_POSITION = 4;   // in the budget: most of the time goes there
+    static constexpr uint64_t CLEARINGS_PER_POSITION = 1;   // in the budget: most of the time goes there
 
     const Geometry& g = geometry();
     TileSet present;
@@ -715,43 +715,55 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
     }
     // Restarts with a growing allowance and shaken ties: a line of play gone wrong early costs only its
     // allowance, and what was found lost stays known.
-    bool won = false;
-    const uint64_t move_budget = std::min(budget, by_moves);
+    int round = 0;
     uint64_t allowance = 2000;
-    for (int round = 0; !won && move_budget > 0; ++round) {
-        s->budget = std::min(move_budget, s->work() + allowance);
+    auto by_moves_until = [&](uint64_t limit) {
+        for (; s->work() < limit; ++round) {
+            s->budget = std::min(limit, s->work() + allowance);
+            s->out_of_budget = false;
+            s->shake = round == 0 ? 0 : 15;
+            s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
+            if (s->search(Search::Bans{})) return SolveOutcome::solved;
+            if (!s->out_of_budget) return SolveOutcome::no_solution;
+            allowance = allowance * 3 / 2;
+        }
+        return SolveOutcome::undecided;
+    };
+    std::array<int16_t, N> order, settled;
+    auto by_partners_until = [&](uint64_t limit) {
+        std::array<int16_t, N> mate;
+        std::array<uint8_t, N> may_pair{};
+        mate.fill(NONE);
+        for (int c : s->kinds) s->open_mates(mate, may_pair, c);
+        s->budget = limit;
         s->out_of_budget = false;
-        s->shake = round == 0 ? 0 : 15;
-        s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
-        won = s->search(Search::Bans{});
-        if (!s->out_of_budget || s->work() >= move_budget) break;
-        allowance = allowance * 3 / 2;
+        if (s->pair_up(mate, may_pair, order, settled)) return SolveOutcome::solved;
+        return s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution;
+    };
+    // The move search finds most wins soonest, the search over partners most proofs: each in turn, with
+    // a growing share.
+    SolveOutcome outcome = SolveOutcome::undecided;
+    bool moves_won = false;
+    for (uint64_t share = by_moves; outcome == SolveOutcome::undecided && s->work() < budget; share *= 4) {
+        if (share > 0) {
+            outcome = by_moves_until(std::min(budget, s->work() + share));
+            moves_won = outcome == SolveOutcome::solved;
+            if (outcome != SolveOutcome::undecided) break;
+        }
+        while (!s->path.empty()) s->put_back();
+        outcome = by_partners_until(share == 0 ? budget : std::min(budget, s->work() + 2 * share));
     }
-    SolveResult r{won ? SolveOutcome::solved : s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution,
-                  {}, s->positions};
-    if (won) {
+    SolveResult r{outcome, {}, s->positions};
+    if (outcome != SolveOutcome::solved) return r;
+    if (moves_won) {
         for (auto [x, y] : s->path) r.pairs.push_back({layout_table[x], layout_table[y]});
         return r;
     }
-    if (move_budget > 0 && !s->out_of_budget) return r;
-
-    while (!s->path.empty()) s->put_back();
-    std::array<int16_t, N> mate, order, settled;
-    std::array<uint8_t, N> may_pair{};
-    mate.fill(NONE);
-    for (int c : s->kinds) s->open_mates(mate, may_pair, c);
-    s->budget = budget;
-    s->out_of_budget = false;
-    won = s->pair_up(mate, may_pair, order, settled);
-    r = {won ? SolveOutcome::solved : s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution, {},
-         s->positions};
-    if (won) {   // the clearing took each settled pair in one step
-        std::vector<std::pair<int16_t, int16_t>> by_step;
-        for (int t = 0; t < N; ++t)
-            if (s->present.has(t) && settled[t] > t) by_step.emplace_back(order[t], static_cast<int16_t>(t));
-        std::sort(by_step.begin(), by_step.end());
-        for (auto [step, t] : by_step) r.pairs.push_back({layout_table[t], layout_table[settled[t]]});
-    }
+    std::vector<std::pair<int16_t, int16_t>> by_step;   // the clearing took each settled pair in one step
+    for (int t = 0; t < N; ++t)
+        if (s->present.has(t) && settled[t] > t) by_step.emplace_back(order[t], static_cast<int16_t>(t));
+    std::sort(by_step.begin(), by_step.end());
+    for (auto [step, t] : by_step) r.pairs.push_back({layout_table[t], layout_table[settled[t]]});
     return r;
 }
 

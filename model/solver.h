@@ -25,11 +25,11 @@ struct SolveResult {
     uint64_t positions;              // positions the search looked at
 };
 
-// The search's allowance, counted in positions looked at, four loose clearings counting as one more.
-constexpr uint64_t SOLVE_BUDGET = 250'000;
+// The search's allowance, counted in positions looked at and loose clearings run.
+constexpr uint64_t SOLVE_BUDGET = 700'000;
 
-// The part of it the search over moves may use before the search over partners takes over.
-constexpr uint64_t SOLVE_BY_MOVES = 4'000;
+// The search over moves' first share of it; the search over partners takes twice as much, then each four times more.
+constexpr uint64_t SOLVE_BY_MOVES = 10'000;
 
 // Looks at the tiles of b as they lie (any part of a deal may be gone); b is not changed.
 SolveResult solve_board(const Board& b, uint64_t budget = SOLVE_BUDGET);
