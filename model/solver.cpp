@@ -256,11 +256,12 @@ struct Search {
     // could pair with is free or already gone. Any real game's pairs pass this, so tiles left mean no game.
     // `mate`: a settled partner, or NONE; `may_pair`: for an open tile, the tiles of its kind it may still meet.
     // `steps`, when given, gets the moment each tile went (tiles missing from the start: -1).
+    // `from`, when given, is where a clearing by the same rules already got to.
     bool loosely_clears(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
-                        std::array<int16_t, N>* steps = nullptr) const
+                        std::array<int16_t, N>* steps = nullptr, const TileSet* from = nullptr) const
     {
         ++clearings;
-        TileSet left = present, dirty = present;   // tiles to look at again
+        TileSet left = from ? *from : present, dirty = left;   // tiles to look at again
         int16_t step = 0;
         int remaining = 0;
         for (uint64_t w : left.w) remaining += __builtin_popcountll(w);
@@ -628,6 +629,8 @@ struct Search {
                 const int n = open_tiles(mate, c, t);
                 if (n == 0) continue;
                 uint8_t ok = 0, tog = 0;
+                TileSet from;
+                bool have_from = false;
                 for (int y = 1; y < n; ++y) {
                     if (!can_pair(t[0], t[y])) continue;
                     if (together(t[0], t[y])) tog |= 1 << y;
@@ -642,7 +645,24 @@ struct Search {
                         ok |= 1 << y;
                         continue;
                     }
-                    if (n == 2 || loosely_clears(m, mp)) ok |= 1 << y;
+                    if (n == 2) {
+                        ok |= 1 << y;
+                        continue;
+                    }
+                    // Until a tile of this kind went, the loose clearing did not look at its pairing; once
+                    // this pass has settled a kind, its order no longer holds.
+                    if (!have_from && !changed) {
+                        int16_t first_step = steps[t[0]];
+                        for (int k = 1; k < n; ++k) first_step = std::min(first_step, steps[t[k]]);
+                        from = present;
+                        for (int w = 0; w < 3; ++w)
+                            for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {
+                                const int x = w * 64 + __builtin_ctzll(bits);
+                                if (steps[x] < first_step) from.drop(x);
+                            }
+                        have_from = true;
+                    }
+                    if (loosely_clears(m, mp, nullptr, have_from ? &from : nullptr)) ok |= 1 << y;
                 }
                 const int choices = __builtin_popcount(ok);
                 if (choices == 0) return false;
