@@ -624,6 +624,7 @@ struct Search {
                 return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
             };
             best = -1, best_key = 1 << 30;
+            int16_t settled_since = N;   // the first step of a tile this pass has settled
             for (int c : kinds) {
                 KindTiles t;
                 const int n = open_tiles(mate, c, t);
@@ -649,11 +650,11 @@ struct Search {
                         ok |= 1 << y;
                         continue;
                     }
-                    // Until a tile of this kind went, the loose clearing did not look at its pairing; once
-                    // this pass has settled a kind, its order no longer holds.
-                    if (!have_from && !changed) {
-                        int16_t first_step = steps[t[0]];
-                        for (int k = 1; k < n; ++k) first_step = std::min(first_step, steps[t[k]]);
+                    // Until a tile of this kind, or of one settled since, went, the loose clearing did
+                    // not look at their pairings.
+                    if (!have_from) {
+                        int16_t first_step = settled_since;
+                        for (int k = 0; k < n; ++k) first_step = std::min(first_step, steps[t[k]]);
                         from = present;
                         for (int w = 0; w < 3; ++w)
                             for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {
@@ -662,11 +663,12 @@ struct Search {
                             }
                         have_from = true;
                     }
-                    if (loosely_clears(m, mp, nullptr, have_from ? &from : nullptr)) ok |= 1 << y;
+                    if (loosely_clears(m, mp, nullptr, &from)) ok |= 1 << y;
                 }
                 const int choices = __builtin_popcount(ok);
                 if (choices == 0) return false;
                 if (choices == 1) {   // the clearings that ruled the others out saw a looser pairing: still sound
+                    for (int k = 0; k < n; ++k) settled_since = std::min(settled_since, steps[t[k]]);
                     settle(mate, may_pair, t, n, __builtin_ctz(ok));
                     changed = true;
                     continue;
