@@ -26,7 +26,7 @@ struct SolveResult {
 };
 
 // The search's allowance, counted in positions looked at and loose clearings run.
-constexpr uint64_t SOLVE_BUDGET = 700'000;
+constexpr uint64_t SOLVE_BUDGET = 850'000;
 
 // The search over moves' first share of it; the search over partners takes twice as much, then each four times more.
 constexpr uint64_t SOLVE_BY_MOVES = 10'000;
