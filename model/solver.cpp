@@ -303,6 +303,18 @@ struct Search {
         return remaining == 0;
     }
 
+    // The tiles that lay when the clearing that went in `steps` got to step k.
+    TileSet tiles_from(const std::array<int16_t, N>& steps, int16_t k) const
+    {
+        TileSet from = present;
+        for (int w = 0; w < 3; ++w)
+            for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {
+                const int x = w * 64 + __builtin_ctzll(bits);
+                if (steps[x] < k) from.drop(x);
+            }
+        return from;
+    }
+
     static void settle_split(std::array<int16_t, N>& mate, const KindTiles& t, int p)
     {
         for (const auto& pr : PAIRINGS[p]) {
@@ -434,16 +446,24 @@ struct Search {
             auto taken_together = [&](int16_t x, int16_t y) {
                 return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
             };
+            int16_t changed_since = N;   // the first step of a tile whose partners this pass has narrowed
             for (int c : kinds) {
                 if (count[c] != 4 || __builtin_popcount(bans.split[c]) >= 2) continue;
+                const uint8_t banned_before = bans.split[c];
+                TileSet from;
+                bool have_from = false;
                 for (int p = 0; p < 3; ++p) {
                     if (bans.split[c] >> p & 1) continue;
                     const KindTiles& t = tiles[c];
                     if (taken_together(t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) &&
                         taken_together(t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]))
                         continue;
+                    if (!have_from) {   // the clearing up to then never looked at these partners
+                        from = tiles_from(steps, std::min({changed_since, steps[t[0]], steps[t[1]], steps[t[2]], steps[t[3]]}));
+                        have_from = true;
+                    }
                     settle_split(mate, tiles[c], p);
-                    bool ok = loosely_clears(mate, may_pair);
+                    bool ok = loosely_clears(mate, may_pair, nullptr, &from);
                     open_split(mate, tiles[c]);
                     if (!ok) bans.split[c] |= 1 << p, changed = true;
                 }
@@ -451,6 +471,8 @@ struct Search {
                 if (__builtin_popcount(bans.split[c]) == 2)
                     settle_split(mate, tiles[c], __builtin_ctz(~bans.split[c] & 7));
                 open_partners(may_pair, tiles[c], 4, bans, c);
+                if (bans.split[c] != banned_before)
+                    for (int k = 0; k < 4; ++k) changed_since = std::min(changed_since, steps[tiles[c][k]]);
             }
         }
 
@@ -655,12 +677,7 @@ struct Search {
                     if (!have_from) {
                         int16_t first_step = settled_since;
                         for (int k = 0; k < n; ++k) first_step = std::min(first_step, steps[t[k]]);
-                        from = present;
-                        for (int w = 0; w < 3; ++w)
-                            for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {
-                                const int x = w * 64 + __builtin_ctzll(bits);
-                                if (steps[x] < first_step) from.drop(x);
-                            }
+                        from = tiles_from(steps, first_step);
                         have_from = true;
                     }
                     if (loosely_clears(m, mp, nullptr, &from)) ok |= 1 << y;
