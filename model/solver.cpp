@@ -623,8 +623,29 @@ struct Search {
     }
 
     // On a win, `order` and `settled` get the moment each tile went and its partner.
-    bool pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair, std::array<int16_t, N>& order,
-                 std::array<int16_t, N>& settled)
+    // Pairings already shown to clear nothing, by two hashes of the partners: the search over partners
+    // starts again from the top each turn and goes the same way.
+    LostTable refuted;
+
+    bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
+                 std::array<int16_t, N>& order, std::array<int16_t, N>& settled)
+    {
+        TileSet key{};
+        key.w[0] = 0xcbf29ce484222325ull, key.w[1] = 0x84222325cbf29ce4ull;
+        for (int t = 0; t < N; ++t) {
+            const uint64_t m = static_cast<uint16_t>(mate[t]);
+            key.w[0] = (key.w[0] ^ m) * 0x100000001b3ull;
+            key.w[1] = (key.w[1] ^ (m + static_cast<uint64_t>(t) * 977)) * 0x9E3779B97F4A7C15ull;
+            key.w[1] ^= key.w[1] >> 29;
+        }
+        if (refuted.holds(key)) return false;
+        if (settle_and_pair_up(mate, may_pair, order, settled)) return true;
+        if (!out_of_budget) refuted.add(key);
+        return false;
+    }
+
+    bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair,
+                            std::array<int16_t, N>& order, std::array<int16_t, N>& settled)
     {
         ++positions;
         if (work() > budget) {
