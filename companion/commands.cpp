@@ -186,18 +186,6 @@ bool load_art(const std::string& dir)
     return back;
 }
 
-const char* merge_message(qv::MergeOutcome outcome)
-{
-    switch (outcome) {
-    case qv::MergeOutcome::cannot_open_own: return "Cannot open database";
-    case qv::MergeOutcome::cannot_create_scratch: return "Cannot create merge file";
-    case qv::MergeOutcome::read_error: return "file read error";
-    case qv::MergeOutcome::write_error: return "file write error";
-    case qv::MergeOutcome::full: return "Database full";
-    default: return nullptr;
-    }
-}
-
 // The game's progress lines, one a line; of the record count only the last.
 void print_progress(qv::MergeStep step, int k, int total)
 {
@@ -427,7 +415,7 @@ int merge_command(const Args& args)
     if (outcome == qv::MergeOutcome::merged) return EXIT_OK;
     if (outcome == qv::MergeOutcome::cannot_open_other)
         std::printf("Cannot open: \"%s\"\n", args[1].c_str());
-    else if (const char* m = merge_message(outcome))
+    else if (const char* m = qv::merge_message(outcome))
         std::printf("%s\n", m);
     return EXIT_FILE;
 }

@@ -44,18 +44,6 @@ void show_progress(MergeStep step, int k, int total)
     platform::present_frame();   // the platform keeps it to about 30 frames a second
 }
 
-const char* message_for(MergeOutcome outcome)
-{
-    switch (outcome) {
-    case MergeOutcome::cannot_open_own: return "Cannot open database";
-    case MergeOutcome::cannot_create_scratch: return "Cannot create merge file";
-    case MergeOutcome::read_error: return "file read error";
-    case MergeOutcome::write_error: return "file write error";
-    case MergeOutcome::full: return "Database full";
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 int merge_databases()
@@ -75,7 +63,7 @@ int merge_databases()
         std::snprintf(text.data(), text.size(), "Cannot open: \"%s\"", name.c_str());
         show_message(text.data());
     } else {
-        show_message(message_for(outcome));
+        show_message(merge_message(outcome));
     }
     return -1;
 }

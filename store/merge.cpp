@@ -180,4 +180,16 @@ MergeOutcome merge_database_file(const char* other_name, MergeProgress progress)
     return outcome_of(r);
 }
 
+const char* merge_message(MergeOutcome outcome)
+{
+    switch (outcome) {
+    case MergeOutcome::cannot_open_own: return "Cannot open database";
+    case MergeOutcome::cannot_create_scratch: return "Cannot create merge file";
+    case MergeOutcome::read_error: return "file read error";
+    case MergeOutcome::write_error: return "file write error";
+    case MergeOutcome::full: return "Database full";
+    default: return nullptr;
+    }
+}
+
 }  // namespace qv

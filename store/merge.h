@@ -33,6 +33,10 @@ enum class MergeOutcome : uint8_t {
     full,
 };
 
+// The player's line for a merge that stopped; nullptr for `merged` and for `cannot_open_other`,
+// whose line names the file.
+const char* merge_message(MergeOutcome outcome);
+
 // The whole file work of a merge with the file called `other_name`: opens the three files, merges,
 // and only after a complete merge keeps the old database as the backup and puts the new one in place.
 // Whenever it stops, "quorvane.db" is whole: the old file or the merged one.
