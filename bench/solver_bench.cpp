@@ -7,6 +7,7 @@
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/solver.h"
+#include "tests/support/scripted_win.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ constexpr int DEALS = 1000;
 // The board a game started at that clock second deals first.
 qv::Board first_deal(uint16_t seed, void (*generator)())
 {
-    qv::deck = qv::builtin_deck;
-    qv::seed_random(seed);
-    qv::prepare_deck();
-    generator();
+    qvtest::deal_for_clock(seed, generator);
     return qv::board;
 }
 

@@ -10,6 +10,7 @@
 #include "model/options.h"
 #include "model/rules.h"
 #include "model/solver.h"
+#include "tests/support/scripted_win.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ using qv::TilePos;
 
 Board deal_of(uint16_t seed, void (*generator)())
 {
-    qv::deck = qv::builtin_deck;
-    qv::seed_random(seed);
-    qv::prepare_deck();
-    generator();
+    qvtest::deal_for_clock(seed, generator);
     return qv::board;
 }
 

@@ -16,12 +16,12 @@ namespace qvtest {
 using Move = std::pair<qv::TilePos, qv::TilePos>;
 
 // As the program's start: the deck in its first order, the generator seeded from the clock.
-inline void deal_for_clock(int clock)
+inline void deal_for_clock(int clock, void (*generator)() = qv::deal_bottom_up)
 {
     qv::deck = qv::builtin_deck;
     qv::seed_random(static_cast<uint16_t>(clock & 0xFFFF));
     qv::prepare_deck();
-    qv::deal_bottom_up();
+    generator();
 }
 
 // The places of the live board's free tiles, in the layout's order.
