@@ -132,20 +132,35 @@ std::string directory_of(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The game's art lies beside the program, as in the game directory.
+constexpr const char* ART_FILES[] = {"fnt07x07.dat", "sym20x23.dat", "sym10x10.dat", "sym30x15.dat",
+                                     "sym30x10.dat", "sym16x16.dat", "sym50x50.dat"};
+
+[[maybe_unused]] bool holds_art(const std::string& dir)
+{
+    for (const char* name : ART_FILES)
+        if (access((dir + "/" + name).c_str(), R_OK) != 0) return false;
+    return true;
+}
+
+// The game's art: beside the program in a build's game directory; once installed, in the
+// install's data directory, found from the program's own place (the build names the way there)
+// so that an install works wherever it was put or unpacked.
 std::string art_directory(const std::string& program_path)
 {
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string here;
     if (n > 0) {
         exe[n] = '\0';
-        return directory_of(exe);
+        here = directory_of(exe);
+    } else {
+        here = directory_of(absolute(program_path));
     }
-    return directory_of(absolute(program_path));
+#ifdef QV_INSTALLED_ART
+    if (!holds_art(here)) return here + "/" + QV_INSTALLED_ART;
+#endif
+    return here;
 }
-
-constexpr const char* ART_FILES[] = {"fnt07x07.dat", "sym20x23.dat", "sym10x10.dat", "sym30x15.dat",
-                                     "sym30x10.dat", "sym16x16.dat", "sym50x50.dat"};
 
 // Loads the art as the game does at start-up, quietly. The loader unpacks each file beside itself,
 // so it reads links to the art from a directory of its own: the game's directory may be read-only,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run.sh: the installed game: its layout, the launcher and the player's directory, a new install
-# beside a player's files, and the Debian package started from an extracted root.
-#   run.sh layout|launcher|rebuild|deb BUILD_DIR GAME_DIR [CMAKE CPACK]
+# beside a player's files, the companion quorvane-db, and the Debian package started from an
+# extracted root.
+#   run.sh layout|launcher|rebuild|companion|deb BUILD_DIR GAME_DIR [CMAKE CPACK]
 set -u
 case=$1 build=$2 game_dir=$3 cmake=${4:-cmake} cpack=${5:-cpack}
 tmp=$(mktemp -d)
@@ -41,6 +42,50 @@ same_resources() {  # DIR SHARE
     for r in "${resources[@]}"; do cmp -s "$1/$r" "$2/$r" || return 1; done
 }
 
+# In DIR, a database of two boards (the first boards of scripted games at two clock seconds) and a
+# copy of it cut short inside the second board.
+small_files() {  # DIR
+    mkdir -p "$1"
+    for clock in 1000 2000; do
+        local d=$tmp/deal$clock
+        [ -s "$d/quorvane.tmp" ] && continue
+        mkdir -p "$d" && cp "$game_dir"/*.dat "$d/"
+        printf 'clock %d\nwait 100\n' $clock >"$d/play.txt"
+        (cd "$d" && QUORVANE_SCRIPT=play.txt "$game_dir/quorvane" >/dev/null 2>&1)
+        [ -s "$d/quorvane.tmp" ] || fail "the scripted game at clock $clock left no current-game file"
+    done
+    { printf '\002\000'; cat "$tmp/deal1000/quorvane.tmp" "$tmp/deal2000/quorvane.tmp"; } >"$1/small.db"
+    head -c 1802 "$1/small.db" >"$1/short.db"
+}
+
+# The quorvane-db in BIN_DIR, started by name from the PATH with neither HOME nor XDG_DATA_HOME
+# (it needs no player's directory), answers as the build tree's does: the same output, errors and
+# status, and the same picture of a board, drawn with the art of its own install.
+companion_runs() {  # BIN_DIR NAME
+    local bin=$1 w=$tmp/companion-$2 expected args
+    small_files "$w"
+    [ "$(PATH=$bin:$PATH command -v quorvane-db)" = "$bin/quorvane-db" ] || fail "$bin/quorvane-db is not found on the PATH"
+    while read -r expected args; do
+        (cd "$w" && "$game_dir/quorvane-db" $args >"$tmp/built.out" 2>"$tmp/built.err")
+        [ $? -eq "$expected" ] || { cat "$tmp/built.err"; fail "the build's quorvane-db $args did not end with $expected"; }
+        [ -e "$w/out.png" ] && mv "$w/out.png" "$w/built.png"
+        (cd "$w" && env -u HOME -u XDG_DATA_HOME PATH="$bin:$PATH" quorvane-db $args >"$tmp/db.out" 2>"$tmp/db.err")
+        status=$?
+        [ $status -eq "$expected" ] || { cat "$tmp/db.err"; fail "the $2 quorvane-db $args ended with $status, not $expected"; }
+        cmp -s "$tmp/built.out" "$tmp/db.out" && cmp -s "$tmp/built.err" "$tmp/db.err" ||
+            { diff "$tmp/built.out" "$tmp/db.out"; diff "$tmp/built.err" "$tmp/db.err"; fail "the $2 quorvane-db $args says other things than the build's"; }
+        [ "$args" = "check small.db" ] && { grep -qx 'small.db: sound database of 2 boards' "$tmp/db.out" || fail "check small.db: $(cat "$tmp/db.out")"; }
+    done <<'END'
+0 --help
+0 list small.db
+0 check small.db
+1 check small.db short.db
+1 list short.db
+0 show small.db 2 -o out.png
+END
+    [ -s "$w/built.png" ] && cmp -s "$w/built.png" "$w/out.png" || fail "the $2 quorvane-db shows board 2 otherwise than the build's"
+}
+
 if [ "$case" = layout ]; then
     need file file
     need desktop-file-validate desktop-file-utils
@@ -52,17 +97,21 @@ if [ "$case" = layout ]; then
     # Exactly these files, and nothing else of the build (tests, tools, benchmarks).
     {
         echo bin/quorvane
+        echo bin/quorvane-db
         echo libexec/quorvane/quorvane
         echo share/applications/$app.desktop
         echo share/metainfo/$app.metainfo.xml
         echo share/man/man6/quorvane.6.gz
+        echo share/man/man1/quorvane-db.1.gz
         echo share/doc/quorvane/changelog.gz
         for r in "${resources[@]}"; do echo "share/quorvane/$r"; done
         for s in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${s}x$s/apps/$app.png"; done
     } | sort >"$tmp/expected"
     (cd "$p" && find . ! -type d | sed 's|^\./||' | grep -vx 'share/doc/quorvane/copyright' | sort) >"$tmp/actual"
     diff "$tmp/expected" "$tmp/actual" || fail "the installed files are not the game's"
-    [ -x "$p/bin/quorvane" ] && [ -x "$p/libexec/quorvane/quorvane" ] || fail "the launcher or the program is not executable"
+    for f in bin/quorvane bin/quorvane-db libexec/quorvane/quorvane; do
+        [ -x "$p/$f" ] || fail "$f is not executable"
+    done
     same_resources "$game_dir" "$p/share/quorvane" || fail "the installed resources are not the built ones"
 
     for s in "${icon_sizes[@]}"; do
@@ -93,7 +142,18 @@ if [ "$case" = layout ]; then
     for v in QUORVANE_SCRIPT QUORVANE_RECORD XDG_DATA_HOME HOME quorvane.db quorvane.sav; do
         grep -q "$v" "$man" || fail "the manual page does not mention $v"
     done
-    echo "layout: launcher, program, resources, desktop entry, metadata, icons and manual page"
+
+    # The companion's manual page: clean roff, and exactly the commands its usage text lists.
+    man=$tmp/quorvane-db.1
+    gzip -dc "$p/share/man/man1/quorvane-db.1.gz" >"$man" || fail "the companion's manual page is not gzip"
+    warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$man" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about the companion's manual page: $warnings"
+    "$p/bin/quorvane-db" --help >"$tmp/usage" || fail "quorvane-db --help failed"
+    sed -n 's/^  \([-a-z][-a-z]*\) .*/\1/p' "$tmp/usage" | sort >"$tmp/commands"
+    [ "$(wc -l <"$tmp/commands")" -ge 8 ] || fail "quorvane-db --help lists too few commands: $(cat "$tmp/usage")"
+    sed 's/\\-/-/g' "$man" | sed -n 's/^\\fB\([^\]*\)\\fR.*/\1/p' | sort >"$tmp/explained"
+    diff "$tmp/commands" "$tmp/explained" || fail "the companion's manual page explains other commands than its usage text lists"
+    echo "layout: launcher, program, companion, resources, desktop entry, metadata, icons and manual pages"
     exit 0
 fi
 
@@ -156,11 +216,35 @@ if [ "$case" = rebuild ]; then
     exit 0
 fi
 
+if [ "$case" = companion ]; then
+    p=$tmp/prefix
+    install_to "$p"
+    companion_runs "$p/bin" installed
+
+    # Through a link, as from a directory of one's own on the PATH.
+    w=$tmp/companion-installed
+    mkdir "$tmp/links" && ln -s "$p/bin/quorvane-db" "$tmp/links/qdb"
+    (cd "$w" && "$tmp/links/qdb" show small.db 1 -o linked.png) || fail "through a link, quorvane-db show failed"
+    (cd "$w" && "$game_dir/quorvane-db" show small.db 1 -o built1.png) || fail "the build's quorvane-db show failed"
+    cmp -s "$w/built1.png" "$w/linked.png" || fail "through a link, quorvane-db shows another board"
+
+    # The art it draws with is the install's: without it, show fails and names where it looked.
+    mv "$p/share/quorvane" "$p/share/moved"
+    (cd "$w" && "$p/bin/quorvane-db" show small.db 1 -o none.png >/dev/null 2>"$tmp/err")
+    status=$?
+    mv "$p/share/moved" "$p/share/quorvane"
+    [ $status -eq 1 ] && grep -q "share/quorvane/" "$tmp/err" && [ ! -e "$w/none.png" ] ||
+        fail "without the installed art: status $status, '$(cat "$tmp/err")'"
+    echo "companion: found on the PATH and through a link, answers and draws as built, with the installed art"
+    exit 0
+fi
+
 if [ "$case" = deb ]; then
     need "$cpack" cmake
     need dpkg-deb dpkg
     need dpkg-shlibdeps dpkg-dev
     need file file
+    need readelf binutils
     (cd "$tmp" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) ||
         { cat "$tmp/cpack.log"; fail "cpack -G DEB failed"; }
     debs=("$tmp"/pkg/quorvane_*.deb)
@@ -175,11 +259,17 @@ if [ "$case" = deb ]; then
     dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./usr/' -e '^\./$' && fail "the package installs outside /usr"
 
     dpkg -x "$deb" "$tmp/root" || fail "dpkg -x failed"
-    file -b "$tmp/root/usr/libexec/quorvane/quorvane" | grep -q ', stripped' || fail "the packaged program is not stripped"
+    for f in libexec/quorvane/quorvane bin/quorvane-db; do
+        file -b "$tmp/root/usr/$f" | grep -q ', stripped' || fail "the packaged $f is not stripped"
+    done
+    readelf -d "$tmp/root/usr/bin/quorvane-db" | grep -i 'NEEDED.*SDL' && fail "the packaged quorvane-db links SDL"
     # One version everywhere: the package, its metadata, its manual page.
     version=$(dpkg-deb -f "$deb" Version)
     grep -q "<release version=\"$version\"" "$tmp/root/usr/share/metainfo/$app.metainfo.xml" || fail "the metadata names another version than $version"
-    gzip -dc "$tmp/root/usr/share/man/man6/quorvane.6.gz" | grep -q "^\.TH .*\"Quorvane $version\"" || fail "the manual page names another version than $version"
+    for page in man6/quorvane.6 man1/quorvane-db.1; do
+        gzip -dc "$tmp/root/usr/share/man/$page.gz" | grep -q "^\.TH .*\"Quorvane $version\"" || fail "the manual page $page names another version than $version"
+    done
+    companion_runs "$tmp/root/usr/bin" packaged
     play "$tmp/a" "$tmp/root/usr/bin/quorvane" packaged.png
 
     # The packaged game shows what the built one shows.
@@ -187,7 +277,7 @@ if [ "$case" = deb ]; then
     printf 'clock 1000\nwait 100\npng built.png\n' >"$tmp/direct/play.txt"
     (cd "$tmp/direct" && QUORVANE_SCRIPT=play.txt "$game_dir/quorvane" >/dev/null 2>&1)
     cmp -s "$tmp/direct/built.png" "$player_dir/packaged.png" || fail "the packaged game shows another start screen"
-    echo "deb: $(basename "$deb") depends on $depends; extracted, it plays as built"
+    echo "deb: $(basename "$deb") depends on $depends; extracted, it plays as built and its quorvane-db answers as built"
     exit 0
 fi
 
