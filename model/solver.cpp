@@ -36,6 +36,28 @@ struct Geometry {
     std::array<uint8_t, N> up_bit, left_bit, right_bit;   // the same, NONE as a bit no tile set holds
     std::array<std::array<int16_t, 6>, N> dependants;   // tiles whose freedom this one can change
     std::array<int8_t, N> dependant_count;
+
+    // The same rule for a whole set at once, as the clearing wants it. Most rows run on in the layout's order,
+    // so a tile's side neighbours are the bits next to it and its upper neighbour a few fixed distances on.
+    struct UpShift {
+        int16_t d;      // the tile above lies d places on
+        TileSet mask;   // for these tiles
+    };
+    struct LoneSide {
+        uint8_t by, word;   // the one side tile, and the word of the tiles it blocks
+        uint64_t bits;
+    };
+    struct OddSide {
+        int16_t t, l, r;   // side neighbours elsewhere than the next bits: none in the standard layout
+    };
+    TileSet both_sides;   // blocked when the bits either side lie
+    std::array<UpShift, N> up_shifts;
+    std::array<LoneSide, N> lone_sides;
+    std::array<OddSide, N> odd_sides;
+    int up_shift_count, lone_side_count, odd_side_count;
+    std::array<uint8_t, NO_TILE_BIT + 1> below_bit;   // the tile this one lies on, NO_TILE_BIT for none
+    TileSet lone_by;                    // tiles that are some tile's lone side tile
+    std::array<TileSet, N> dependant_set;   // `dependants` as a set
 };
 
 int16_t tile_of(const Geometry& g, int col, int row, int layer)
@@ -73,6 +95,7 @@ Geometry build_geometry()
             auto& list = g.dependants[n];
             auto end = list.begin() + g.dependant_count[n];
             if (std::find(list.begin(), end, t) == end) list[g.dependant_count[n]++] = static_cast<int16_t>(t);
+            g.dependant_set[n].add(t);
         }
     }
     for (int t = 0; t < N; ++t) {
@@ -80,6 +103,29 @@ Geometry build_geometry()
         g.up_bit[t] = bit(g.up[t]);
         g.left_bit[t] = bit(g.left[t]);
         g.right_bit[t] = bit(g.right[t]);
+    }
+    g.below_bit.fill(NO_TILE_BIT);
+    for (int t = 0; t < N; ++t) {
+        if (const int16_t u = g.up[t]; u != NONE) {
+            g.below_bit[u] = static_cast<uint8_t>(t);
+            int k = 0;
+            while (k < g.up_shift_count && g.up_shifts[k].d != u - t) ++k;
+            if (k == g.up_shift_count) g.up_shifts[g.up_shift_count++].d = static_cast<int16_t>(u - t);
+            g.up_shifts[k].mask.add(t);
+        }
+        const int16_t l = g.left[t], r = g.right[t];
+        if (l == NONE || r == NONE) continue;   // a side always open
+        if (l == t - 1 && r == t + 1) {
+            g.both_sides.add(t);
+        } else if (l == r) {
+            int k = 0;
+            while (k < g.lone_side_count && !(g.lone_sides[k].by == l && g.lone_sides[k].word == t >> 6)) ++k;
+            if (k == g.lone_side_count) g.lone_sides[g.lone_side_count++] = {static_cast<uint8_t>(l), static_cast<uint8_t>(t >> 6), 0};
+            g.lone_sides[k].bits |= uint64_t{1} << (t & 63);
+            g.lone_by.add(l);
+        } else {
+            g.odd_sides[g.odd_side_count++] = {static_cast<int16_t>(t), l, r};
+        }
     }
     return g;
 }
@@ -261,25 +307,31 @@ struct Search {
                         std::array<int16_t, N>* steps = nullptr, const TileSet* from = nullptr) const
     {
         ++clearings;
-        TileSet left = from ? *from : present, dirty = left;   // tiles to look at again
+        const TileSet& start = from ? *from : present;
+        return steps ? clears_in_order(mate, may_pair, *steps, start) : clears_at_all(mate, may_pair, start);
+    }
+
+    // The clearing one tile at a time, lowest first among those that may have changed, so that `steps` holds a
+    // real order of play: callers read from it which tiles were free together.
+    bool clears_in_order(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
+                         std::array<int16_t, N>& steps, const TileSet& start) const
+    {
+        TileSet left = start, dirty = left;   // tiles to look at again
         int16_t step = 0;
-        int remaining = 0;
-        for (uint64_t w : left.w) remaining += __builtin_popcountll(w);
-        auto wake = [&](int16_t t) {
-            if (t != NONE) dirty.w[t >> 6] |= left.w[t >> 6] & (uint64_t{1} << (t & 63));
-        };
         auto drop = [&](int16_t t) {
             left.drop(t);
-            --remaining;
-            if (steps) (*steps)[t] = step;
-            for (int k = 0; k < g.dependant_count[t]; ++k) wake(g.dependants[t][k]);
+            steps[t] = step;
+            for (int k = 0; k < 3; ++k) dirty.w[k] |= left.w[k] & g.dependant_set[t].w[k];
             if (mate[t] == NONE) {   // a gone tile lets the others of its kind go alone
-                int c = kind_of[t];
-                for (int k = 0; k < member_count[c]; ++k) wake(members[c][k]);
+                const int c = kind_of[t];
+                for (int k = 0; k < member_count[c]; ++k) {
+                    const int16_t u = members[c][k];
+                    dirty.w[u >> 6] |= left.w[u >> 6] & (uint64_t{1} << (u & 63));
+                }
             }
         };
         for (;;) {
-            int w = dirty.w[0] ? 0 : dirty.w[1] ? 1 : dirty.w[2] ? 2 : -1;
+            const int w = dirty.w[0] ? 0 : dirty.w[1] ? 1 : dirty.w[2] ? 2 : -1;
             if (w < 0) break;
             const int16_t t = static_cast<int16_t>(w * 64 + __builtin_ctzll(dirty.w[w]));
             dirty.w[w] &= dirty.w[w] - 1;
@@ -292,7 +344,7 @@ struct Search {
                 const int c = kind_of[t];
                 bool goes = false;
                 for (unsigned bits = may_pair[t]; bits && !goes; bits &= bits - 1) {
-                    int16_t u = members[c][__builtin_ctz(bits)];
+                    const int16_t u = members[c][__builtin_ctz(bits)];
                     goes = !left.has(u) || free_in(left, u);
                 }
                 if (!goes) continue;
@@ -300,7 +352,100 @@ struct Search {
             drop(t);
             ++step;
         }
-        return remaining == 0;
+        return left.empty();
+    }
+
+    // The same clearing when only its outcome counts (the tiles it can take are the same in any order), in rounds:
+    // each round finds the free tiles of the whole board at once, and looks only at those that went free.
+    bool clears_at_all(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
+                       const TileSet& start) const
+    {
+        TileSet left = start, was_free{};
+        TileSet under = blocked_alone(left);   // by the tile above or a lone side tile, kept up to date as tiles go
+        std::array<uint8_t, CLASSES> ready, waiting{};   // by place in each kind: tiles free or gone; free open tiles not yet gone
+        ready.fill(0xFF);
+        for (bool first = true;; first = false) {
+            const TileSet side = blocked_both_sides(left);
+            TileSet free, blocked, going{};
+            for (int k = 0; k < 3; ++k) {
+                free.w[k] = left.w[k] & ~(under.w[k] | side.w[k]);
+                blocked.w[k] = left.w[k] & ~free.w[k];
+            }
+            if (first)
+                for (int k = 0; k < 3; ++k)
+                    for (uint64_t bits = blocked.w[k]; bits; bits &= bits - 1) {
+                        const int x = k * 64 + __builtin_ctzll(bits);
+                        ready[kind_of[x]] &= static_cast<uint8_t>(~(1u << place_in_kind[x]));
+                    }
+            // Only a tile gone free lets a tile go: itself, its partner, or an open tile of its kind.
+            auto take = [&](int t, uint64_t yes) {   // yes: 0 or 1
+                going.w[t >> 6] |= yes << (t & 63);
+                const int b = g.below_bit[t];
+                under.w[b >> 6] &= ~(yes << (b & 63));
+                if (g.lone_by.has(t) && yes) lift_lone(under, t);
+            };
+            for (int k = 0; k < 3; ++k)
+                for (uint64_t bits = free.w[k] & ~was_free.w[k]; bits; bits &= bits - 1) {
+                    const int x = k * 64 + __builtin_ctzll(bits);
+                    const int c = kind_of[x];
+                    const auto place = static_cast<uint8_t>(1u << place_in_kind[x]);
+                    ready[c] |= place;
+                    for (unsigned w = waiting[c]; w; w &= w - 1) {
+                        const int j = __builtin_ctz(w);
+                        if (may_pair[members[c][j]] & ready[c]) {
+                            take(members[c][j], 1);
+                            waiting[c] &= static_cast<uint8_t>(~(1u << j));
+                        }
+                    }
+                    const int m = mate[x];
+                    const uint64_t open = m < 0;
+                    const int mb = open ? NO_TILE_BIT : m;
+                    const uint64_t goes = open ? (may_pair[x] & ready[c]) != 0 : !blocked.has(mb);
+                    take(x, goes);
+                    take(mb, goes & ~open);
+                    waiting[c] |= static_cast<uint8_t>(place & (0u - (open & ~goes)));
+                }
+            if (going.empty()) break;
+            was_free = free;
+            for (int k = 0; k < 3; ++k) left.w[k] &= ~going.w[k];
+        }
+        return left.empty();
+    }
+
+    // The tiles of s that one tile of s blocks alone: the one above, or a lone side tile.
+    TileSet blocked_alone(const TileSet& s) const
+    {
+        const std::array<uint64_t, 10> p{0, 0, 0, s.w[0], s.w[1], s.w[2], 0, 0, 0, 0};
+        TileSet out;
+        for (int i = 0; i < g.up_shift_count; ++i) {
+            const Geometry::UpShift& u = g.up_shifts[i];
+            const int q = 3 + (u.d >> 6), r = u.d & 63;
+            for (int k = 0; k < 3; ++k) out.w[k] |= (p[q + k] >> r | (p[q + k + 1] << 1) << (63 - r)) & u.mask.w[k];
+        }
+        for (int i = 0; i < g.lone_side_count; ++i) {
+            const Geometry::LoneSide& ls = g.lone_sides[i];
+            if (s.has(ls.by)) out.w[ls.word] |= ls.bits;
+        }
+        return out;
+    }
+    void lift_lone(TileSet& under, int x) const
+    {
+        for (int i = 0; i < g.lone_side_count; ++i)
+            if (g.lone_sides[i].by == x) under.w[g.lone_sides[i].word] &= ~g.lone_sides[i].bits;
+    }
+    // The tiles that both their side neighbours block, given that the tiles of s lie.
+    TileSet blocked_both_sides(const TileSet& s) const
+    {
+        TileSet out;
+        const uint64_t w0 = s.w[0], w1 = s.w[1], w2 = s.w[2];
+        out.w[0] = (w0 << 1) & (w0 >> 1 | w1 << 63) & g.both_sides.w[0];
+        out.w[1] = (w1 << 1 | w0 >> 63) & (w1 >> 1 | w2 << 63) & g.both_sides.w[1];
+        out.w[2] = (w2 << 1 | w1 >> 63) & (w2 >> 1) & g.both_sides.w[2];
+        for (int i = 0; i < g.odd_side_count; ++i) {
+            const Geometry::OddSide& os = g.odd_sides[i];
+            if (s.has(os.l) && s.has(os.r)) out.add(os.t);
+        }
+        return out;
     }
 
     // The tiles that lay when the clearing that went in `steps` got to step k.
