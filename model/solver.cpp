@@ -311,15 +311,56 @@ struct Search {
         return steps ? clears_in_order(mate, may_pair, *steps, start) : clears_at_all(mate, may_pair, start);
     }
 
-    // The clearing one tile at a time, lowest first among those that may have changed, so that `steps` holds a
-    // real order of play: callers read from it which tiles were free together.
+    // The clearing one tile at a time, so that `steps` holds a real order of play: callers read from it which
+    // tiles were free together. The order is that of looking, lowest first, at the tiles a removal may have
+    // changed, and taking each that may go; kept as the set of tiles that may go, the next one taken is the
+    // lowest of those looked at again, and the looks at tiles that may not go are skipped.
     bool clears_in_order(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
                          std::array<int16_t, N>& steps, const TileSet& start) const
     {
         TileSet left = start, dirty = left;   // tiles to look at again
+        TileSet free, may_go{};
+        {
+            const TileSet under = blocked_alone(left), side = blocked_both_sides(left);
+            for (int k = 0; k < 3; ++k) free.w[k] = left.w[k] & ~(under.w[k] | side.w[k]);
+        }
+        std::array<uint8_t, CLASSES> ready, waiting{};   // by place in each kind: tiles free or gone; free open tiles that may not go
+        ready.fill(0xFF);
+        for (int k = 0; k < 3; ++k)
+            for (uint64_t bits = left.w[k] & ~free.w[k]; bits; bits &= bits - 1) {
+                const int x = k * 64 + __builtin_ctzll(bits);
+                ready[kind_of[x]] &= static_cast<uint8_t>(~(1u << place_in_kind[x]));
+            }
+        auto judge = [&](int t) {   // t is free: whether it may go now
+            const int c = kind_of[t];
+            if (const int16_t m = mate[t]; m != NONE) {
+                if (free.has(m)) may_go.add(t), may_go.add(m);
+            } else if (may_pair[t] & ready[c]) {
+                may_go.add(t);
+            } else {
+                waiting[c] |= static_cast<uint8_t>(1u << place_in_kind[t]);
+            }
+        };
+        for (int k = 0; k < 3; ++k)
+            for (uint64_t bits = free.w[k]; bits; bits &= bits - 1) judge(k * 64 + __builtin_ctzll(bits));
+        auto went_free = [&](int d) {
+            free.add(d);
+            const int c = kind_of[d];
+            ready[c] |= static_cast<uint8_t>(1u << place_in_kind[d]);
+            for (unsigned w = waiting[c]; w; w &= w - 1) {
+                const int j = __builtin_ctz(w);
+                if (may_pair[members[c][j]] & ready[c]) {
+                    may_go.add(members[c][j]);
+                    waiting[c] &= static_cast<uint8_t>(~(1u << j));
+                }
+            }
+            judge(d);
+        };
         int16_t step = 0;
         auto drop = [&](int16_t t) {
             left.drop(t);
+            free.drop(t);
+            may_go.drop(t);
             steps[t] = step;
             for (int k = 0; k < 3; ++k) dirty.w[k] |= left.w[k] & g.dependant_set[t].w[k];
             if (mate[t] == NONE) {   // a gone tile lets the others of its kind go alone
@@ -329,26 +370,21 @@ struct Search {
                     dirty.w[u >> 6] |= left.w[u >> 6] & (uint64_t{1} << (u & 63));
                 }
             }
+            for (int k = 0; k < g.dependant_count[t]; ++k) {
+                const int16_t d = g.dependants[t][k];
+                if (left.has(d) && !free.has(d) && free_in(left, d)) went_free(d);
+            }
         };
         for (;;) {
-            const int w = dirty.w[0] ? 0 : dirty.w[1] ? 1 : dirty.w[2] ? 2 : -1;
+            TileSet next;
+            for (int k = 0; k < 3; ++k) next.w[k] = dirty.w[k] & may_go.w[k];
+            const int w = next.w[0] ? 0 : next.w[1] ? 1 : next.w[2] ? 2 : -1;
             if (w < 0) break;
-            const int16_t t = static_cast<int16_t>(w * 64 + __builtin_ctzll(dirty.w[w]));
-            dirty.w[w] &= dirty.w[w] - 1;
-            if (!left.has(t) || !free_in(left, t)) continue;
-            const int16_t m = mate[t];
-            if (m != NONE) {
-                if (!free_in(left, m)) continue;
-                drop(m);
-            } else {
-                const int c = kind_of[t];
-                bool goes = false;
-                for (unsigned bits = may_pair[t]; bits && !goes; bits &= bits - 1) {
-                    const int16_t u = members[c][__builtin_ctz(bits)];
-                    goes = !left.has(u) || free_in(left, u);
-                }
-                if (!goes) continue;
-            }
+            const int b = __builtin_ctzll(next.w[w]);
+            for (int k = 0; k < w; ++k) dirty.w[k] = 0;   // looked at, and may not go
+            dirty.w[w] &= ~uint64_t{1} << b;
+            const int16_t t = static_cast<int16_t>(w * 64 + b);
+            if (mate[t] != NONE) drop(mate[t]);
             drop(t);
             ++step;
         }
