@@ -224,6 +224,8 @@ struct Search {
     std::array<int8_t, N> place_in_kind{};      // index into members
     std::array<KindTiles, CLASSES> members{};   // each kind's tiles at the start
     std::array<int8_t, CLASSES> member_count{};
+    mutable std::array<TileSet, CLASSES> kind_tiles{};   // each kind's tiles at the start, made when first wanted
+    mutable bool kind_tiles_made = false;
     std::vector<int> kinds;                     // the kinds on the board
     std::array<TileSet, N> before{};            // tiles that must go before this one can be free
     std::vector<std::pair<int16_t, int16_t>> path;
@@ -318,6 +320,11 @@ struct Search {
     bool clears_in_order(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
                          std::array<int16_t, N>& steps, const TileSet& start) const
     {
+        if (!kind_tiles_made) {
+            for (int c : kinds)
+                for (int k = 0; k < member_count[c]; ++k) kind_tiles[c].add(members[c][k]);
+            kind_tiles_made = true;
+        }
         TileSet left = start, dirty = left;   // tiles to look at again
         TileSet free, may_go{};
         {
@@ -358,18 +365,16 @@ struct Search {
         };
         int16_t step = 0;
         auto drop = [&](int16_t t) {
-            left.drop(t);
-            free.drop(t);
-            may_go.drop(t);
+            const uint64_t bit = uint64_t{1} << (t & 63);
+            left.w[t >> 6] &= ~bit;
+            free.w[t >> 6] &= ~bit;
+            may_go.w[t >> 6] &= ~bit;
             steps[t] = step;
-            for (int k = 0; k < 3; ++k) dirty.w[k] |= left.w[k] & g.dependant_set[t].w[k];
-            if (mate[t] == NONE) {   // a gone tile lets the others of its kind go alone
-                const int c = kind_of[t];
-                for (int k = 0; k < member_count[c]; ++k) {
-                    const int16_t u = members[c][k];
-                    dirty.w[u >> 6] |= left.w[u >> 6] & (uint64_t{1} << (u & 63));
-                }
-            }
+            // Looks again at what the removal may have changed; looks at tiles gone cost nothing, as only
+            // tiles that may go are taken.
+            for (int k = 0; k < 3; ++k) dirty.w[k] |= g.dependant_set[t].w[k];
+            if (mate[t] == NONE)   // a gone tile lets the others of its kind go alone
+                for (int k = 0; k < 3; ++k) dirty.w[k] |= kind_tiles[kind_of[t]].w[k];
             for (int k = 0; k < g.dependant_count[t]; ++k) {
                 const int16_t d = g.dependants[t][k];
                 if (left.has(d) && !free.has(d) && free_in(left, d)) went_free(d);
@@ -489,9 +494,9 @@ struct Search {
     {
         TileSet from = present;
         for (int w = 0; w < 3; ++w)
-            for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {
+            for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {   // no branch on the step: hard to guess
                 const int x = w * 64 + __builtin_ctzll(bits);
-                if (steps[x] < k) from.drop(x);
+                from.w[w] &= ~(static_cast<uint64_t>(steps[x] < k) << (x & 63));
             }
         return from;
     }
