@@ -338,15 +338,15 @@ struct Search {
                 const int x = k * 64 + __builtin_ctzll(bits);
                 ready[kind_of[x]] &= static_cast<uint8_t>(~(1u << place_in_kind[x]));
             }
-        auto judge = [&](int t) {   // t is free: whether it may go now
+        auto judge = [&](int t) {   // t is free: whether it may go now; without branches, as they are hard to guess
             const int c = kind_of[t];
-            if (const int16_t m = mate[t]; m != NONE) {
-                if (free.has(m)) may_go.add(t), may_go.add(m);
-            } else if (may_pair[t] & ready[c]) {
-                may_go.add(t);
-            } else {
-                waiting[c] |= static_cast<uint8_t>(1u << place_in_kind[t]);
-            }
+            const int m = mate[t];
+            const uint64_t open = m < 0;
+            const int mb = open ? NO_TILE_BIT : m;   // a bit no tile set holds
+            const uint64_t goes = open ? (may_pair[t] & ready[c]) != 0 : (free.w[mb >> 6] >> (mb & 63)) & 1;
+            may_go.w[t >> 6] |= goes << (t & 63);
+            may_go.w[mb >> 6] |= (goes & ~open) << (mb & 63);
+            waiting[c] |= static_cast<uint8_t>((open & ~goes) << place_in_kind[t]);
         };
         for (int k = 0; k < 3; ++k)
             for (uint64_t bits = free.w[k]; bits; bits &= bits - 1) judge(k * 64 + __builtin_ctzll(bits));
