@@ -425,27 +425,34 @@ struct Search {
                 under.w[b >> 6] &= ~(yes << (b & 63));
                 if (g.lone_by.has(t) && yes) lift_lone(under, t);
             };
-            for (int k = 0; k < 3; ++k)
-                for (uint64_t bits = free.w[k] & ~was_free.w[k]; bits; bits &= bits - 1) {
-                    const int x = k * 64 + __builtin_ctzll(bits);
-                    const int c = kind_of[x];
-                    const auto place = static_cast<uint8_t>(1u << place_in_kind[x]);
-                    ready[c] |= place;
-                    for (unsigned w = waiting[c]; w; w &= w - 1) {
-                        const int j = __builtin_ctz(w);
-                        if (may_pair[members[c][j]] & ready[c]) {
-                            take(members[c][j], 1);
-                            waiting[c] &= static_cast<uint8_t>(~(1u << j));
-                        }
+            // One loop over the three words: its end is the branch hardest to guess, and this has one, not three.
+            uint64_t b0 = free.w[0] & ~was_free.w[0], b1 = free.w[1] & ~was_free.w[1], b2 = free.w[2] & ~was_free.w[2];
+            while (b0 | b1 | b2) {
+                const bool in0 = b0 != 0, in1 = !in0 && b1 != 0;
+                const uint64_t bits = in0 ? b0 : in1 ? b1 : b2;
+                const int x = (in0 ? 0 : in1 ? 64 : 128) + __builtin_ctzll(bits);
+                const uint64_t rest = bits & (bits - 1);
+                b0 = in0 ? rest : b0;
+                b1 = in1 ? rest : b1;
+                b2 = in0 || in1 ? b2 : rest;
+                const int c = kind_of[x];
+                const auto place = static_cast<uint8_t>(1u << place_in_kind[x]);
+                ready[c] |= place;
+                for (unsigned w = waiting[c]; w; w &= w - 1) {
+                    const int j = __builtin_ctz(w);
+                    if (may_pair[members[c][j]] & ready[c]) {
+                        take(members[c][j], 1);
+                        waiting[c] &= static_cast<uint8_t>(~(1u << j));
                     }
-                    const int m = mate[x];
-                    const uint64_t open = m < 0;
-                    const int mb = open ? NO_TILE_BIT : m;
-                    const uint64_t goes = open ? (may_pair[x] & ready[c]) != 0 : !blocked.has(mb);
-                    take(x, goes);
-                    take(mb, goes & ~open);
-                    waiting[c] |= static_cast<uint8_t>(place & (0u - (open & ~goes)));
                 }
+                const int m = mate[x];
+                const uint64_t open = m < 0;
+                const int mb = open ? NO_TILE_BIT : m;
+                const uint64_t goes = open ? (may_pair[x] & ready[c]) != 0 : !blocked.has(mb);
+                take(x, goes);
+                take(mb, goes & ~open);
+                waiting[c] |= static_cast<uint8_t>(place & (0u - (open & ~goes)));
+            }
             if (going.empty()) break;
             was_free = free;
             for (int k = 0; k < 3; ++k) left.w[k] &= ~going.w[k];
