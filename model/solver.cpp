@@ -158,6 +158,55 @@ private:
     size_t mask_ = 0, count_ = 0;
 };
 
+// Lines of partners already refuted, by two hashes of their partners, each with a word about why.
+class RefutedTable {
+public:
+    bool find(uint64_t a, uint64_t b, uint64_t& value) const
+    {
+        if (slots_.empty()) return false;
+        for (size_t i = slot_of(a, b);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) return false;
+            if (s.a == a && s.b == b) {
+                value = s.value;
+                return true;
+            }
+        }
+    }
+    void add(uint64_t a, uint64_t b, uint64_t value)
+    {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        size_t i = slot_of(a, b);
+        while (slots_[i].used) {
+            if (slots_[i].a == a && slots_[i].b == b) {
+                slots_[i].value = value;
+                return;
+            }
+            i = (i + 1) & mask_;
+        }
+        slots_[i] = {a, b, value, true};
+        ++count_;
+    }
+
+private:
+    struct Slot {
+        uint64_t a = 0, b = 0, value = 0;
+        bool used = false;
+    };
+    size_t slot_of(uint64_t a, uint64_t b) const { return static_cast<size_t>((a ^ (b >> 7)) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.used) add(s.a, s.b, s.value);
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0, count_ = 0;
+};
+
 using KindTiles = std::array<int16_t, MOST_OF_A_KIND>;
 
 // The three ways to split four tiles into two pairs, as indices into the kind's tiles.
@@ -257,8 +306,10 @@ struct Search {
     // `mate`: a settled partner, or NONE; `may_pair`: for an open tile, the tiles of its kind it may still meet.
     // `steps`, when given, gets the moment each tile went (tiles missing from the start: -1).
     // `from`, when given, is where a clearing by the same rules already got to.
+    // `stuck`, when given, gets the tiles left on a failure.
     bool loosely_clears(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
-                        std::array<int16_t, N>* steps = nullptr, const TileSet* from = nullptr) const
+                        std::array<int16_t, N>* steps = nullptr, const TileSet* from = nullptr,
+                        TileSet* stuck = nullptr) const
     {
         ++clearings;
         TileSet left = from ? *from : present, dirty = left;   // tiles to look at again
@@ -300,6 +351,7 @@ struct Search {
             drop(t);
             ++step;
         }
+        if (stuck) *stuck = left;
         return remaining == 0;
     }
 
@@ -622,43 +674,155 @@ struct Search {
         return true;
     }
 
-    // On a win, `order` and `settled` get the moment each tile went and its partner.
-    // Pairings already shown to clear nothing, by two hashes of the partners: the search over partners
-    // starts again from the top each turn and goes the same way.
-    LostTable refuted;
+    // Why a pairing of partners clears nothing, as a set of kinds (bit c for kind c): no winning pairing
+    // keeps all the partners it settles for those kinds.
+    using Kinds = uint64_t;
+    static constexpr Kinds kind_bit(int c) { return Kinds{1} << c; }
+
+    // The tiles a failed loose clearing leaves are stuck among themselves: each is blocked by some of them,
+    // or is free and waits for a settled partner among them, or for tiles it may pair with that all lie
+    // among them, blocked. A clearing under a pairing that keeps the free ones' kinds' settled partners
+    // never takes the first of them: it would be free among them, so it would wait as before. What the
+    // blocked ones wait for does not matter.
+    // Often only some of them hold the rest: the tiles one of them waits for (for a blocked one, the one
+    // above, or else both sides; for a free one, its partner or the tiles it may pair with), what those
+    // wait for, and so on, are stuck among themselves as well. Of all such sets, the smallest reason: the
+    // waits form a graph, and its strong components are found in one walk, each after those it reaches.
+    struct StuckWalk {
+        const Search& s;
+        const TileSet& left;
+        const std::array<int16_t, N>& mate;
+        const std::array<uint8_t, N>& may_pair;
+        std::array<int16_t, N> index{}, low{}, stack{};
+        std::array<Kinds, N> reach{};   // kinds of the free tiles it waits for, itself included
+        TileSet on_stack{};
+        int count = 0, depth = 0;
+        Kinds best = ~Kinds{0};
+        int best_size = CLASSES + 1;
+
+        template <typename F>
+        void waits(int16_t t, F f) const
+        {
+            const Geometry& g = s.g;
+            if (!s.free_in(left, t)) {
+                if (left.has(g.up_bit[t])) return f(g.up[t]);
+                f(g.left[t]);
+                if (g.right[t] != g.left[t]) f(g.right[t]);
+            } else if (mate[t] != NONE) {
+                f(mate[t]);
+            } else {
+                for (unsigned b = may_pair[t]; b; b &= b - 1) f(s.members[s.kind_of[t]][__builtin_ctz(b)]);
+            }
+        }
+        void visit(int16_t t)
+        {
+            index[t] = low[t] = static_cast<int16_t>(count++);
+            stack[depth++] = t;
+            on_stack.add(t);
+            reach[t] = s.free_in(left, t) ? kind_bit(s.kind_of[t]) : 0;
+            waits(t, [&](int16_t u) {
+                if (index[u] < 0) {
+                    visit(u);
+                    low[t] = std::min(low[t], low[u]);
+                    reach[t] |= reach[u];
+                } else if (on_stack.has(u)) {
+                    low[t] = std::min(low[t], index[u]);
+                } else {
+                    reach[t] |= reach[u];
+                }
+            });
+            if (low[t] != index[t]) return;
+            Kinds k = 0;
+            for (int i = depth - 1; stack[i] != t; --i) k |= reach[stack[i]];
+            k |= reach[t];
+            int16_t u;
+            do {
+                u = stack[--depth];
+                on_stack.drop(u);
+                reach[u] = k;
+            } while (u != t);
+            const int size = __builtin_popcountll(k);
+            if (size < best_size) best = k, best_size = size;
+        }
+    };
+    Kinds why_stuck(const TileSet& s, const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair) const
+    {
+        StuckWalk walk{*this, s, mate, may_pair};
+        walk.index.fill(-1);
+        for (int w = 0; w < 3; ++w)
+            for (uint64_t bits = s.w[w]; bits; bits &= bits - 1) {
+                const int16_t t = static_cast<int16_t>(w * 64 + __builtin_ctzll(bits));
+                if (walk.index[t] < 0) walk.visit(t);
+            }
+        return walk.best;
+    }
+
+    // On a win, `order` and `settled` get the moment each tile went and its partner; otherwise, unless
+    // the allowance ran out, `why` gets the reason.
+    // Pairings already shown to clear nothing, by two hashes of the partners, with why: the search over
+    // partners starts again from the top each turn and goes the same way. A pairing refuted while the
+    // search jumped back over it is refuted all the same.
+    RefutedTable refuted;
 
     bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
-                 std::array<int16_t, N>& order, std::array<int16_t, N>& settled)
+                 std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
     {
-        TileSet key{};
-        key.w[0] = 0xcbf29ce484222325ull, key.w[1] = 0x84222325cbf29ce4ull;
+        uint64_t h0 = 0xcbf29ce484222325ull, h1 = 0x84222325cbf29ce4ull;
         for (int t = 0; t < N; ++t) {
             const uint64_t m = static_cast<uint16_t>(mate[t]);
-            key.w[0] = (key.w[0] ^ m) * 0x100000001b3ull;
-            key.w[1] = (key.w[1] ^ (m + static_cast<uint64_t>(t) * 977)) * 0x9E3779B97F4A7C15ull;
-            key.w[1] ^= key.w[1] >> 29;
+            h0 = (h0 ^ m) * 0x100000001b3ull;
+            h1 = (h1 ^ (m + static_cast<uint64_t>(t) * 977)) * 0x9E3779B97F4A7C15ull;
+            h1 ^= h1 >> 29;
         }
-        if (refuted.holds(key)) return false;
-        if (settle_and_pair_up(mate, may_pair, order, settled)) return true;
-        if (!out_of_budget) refuted.add(key);
+        if (refuted.find(h0, h1, why)) return false;
+        if (settle_and_pair_up(mate, may_pair, order, settled, why)) return true;
+        if (!out_of_budget) refuted.add(h0, h1, why);
         return false;
     }
 
     bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair,
-                            std::array<int16_t, N>& order, std::array<int16_t, N>& settled)
+                            std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
     {
         ++positions;
         if (work() > budget) {
             out_of_budget = true;
             return false;
         }
+        // A reason about the pairing now, restated about the pairing this call began with: a kind settled
+        // here stands for the reasons its other choices failed.
+        std::array<Kinds, CLASSES> stands_for;
+        for (int c : kinds) stands_for[c] = kind_bit(c);
+        auto restate = [&](Kinds k) {
+            Kinds r = 0;
+            for (; k; k &= k - 1) r |= stands_for[__builtin_ctzll(k)];
+            return r;
+        };
+        // Why t[0] of kind c pairs with none of the choices in `ruled_out`, given the tiles each one's clearing
+        // left. A winning pairing that keeps the reasons pairs t[0] with a choice left; it must keep this
+        // kind's partners settled so far too, when there are any. Pairs that cannot be need no reason.
+        std::array<TileSet, MOST_OF_A_KIND> stuck;
+        auto why_refuted = [&](int c, const KindTiles& t, int n, unsigned ruled_out, const std::array<TileSet, MOST_OF_A_KIND>& left) {
+            Kinds r = n < member_count[c] ? kind_bit(c) : 0;
+            for (; ruled_out; ruled_out &= ruled_out - 1) {
+                const int y = __builtin_ctz(ruled_out);
+                auto m = mate;
+                auto mp = may_pair;
+                settle(m, mp, t, n, y);
+                r |= why_stuck(left[y], m, mp) & ~kind_bit(c);
+            }
+            return r;
+        };
         std::array<int16_t, N> steps;
         int best = -1, best_key = 1 << 30;
-        uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
+        uint8_t best_ok = 0, best_together = 0, best_refuted = 0;   // choices, those the loose clearing took
+        std::array<TileSet, MOST_OF_A_KIND> best_stuck;              // together, and those it ruled out
         for (bool changed = true; changed;) {
             changed = false;
             steps.fill(-1);
-            if (!loosely_clears(mate, may_pair, &steps)) return false;
+            if (!loosely_clears(mate, may_pair, &steps, nullptr, &stuck[0])) {
+                why = restate(why_stuck(stuck[0], mate, may_pair));
+                return false;
+            }
             auto free_at = [&](int16_t y, int16_t k) {
                 auto gone = [&](int16_t x) { return x == NONE || steps[x] < k; };
                 return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
@@ -672,7 +836,7 @@ struct Search {
                 KindTiles t;
                 const int n = open_tiles(mate, c, t);
                 if (n == 0) continue;
-                uint8_t ok = 0, tog = 0;
+                uint8_t ok = 0, tog = 0, ruled_out = 0;
                 TileSet from;
                 bool have_from = false;
                 for (int y = 1; y < n; ++y) {
@@ -701,20 +865,31 @@ struct Search {
                         from = tiles_from(steps, first_step);
                         have_from = true;
                     }
-                    if (loosely_clears(m, mp, nullptr, &from)) ok |= 1 << y;
+                    if (loosely_clears(m, mp, nullptr, &from, &stuck[y]))
+                        ok |= 1 << y;
+                    else
+                        ruled_out |= 1 << y;
                 }
                 const int choices = __builtin_popcount(ok);
-                if (choices == 0) return false;
+                if (choices == 0) {
+                    why = restate(why_refuted(c, t, n, ruled_out, stuck));
+                    return false;
+                }
                 if (choices == 1) {   // the clearings that ruled the others out saw a looser pairing: still sound
                     for (int k = 0; k < n; ++k) settled_since = std::min(settled_since, steps[t[k]]);
+                    const Kinds reason = restate(why_refuted(c, t, n, ruled_out, stuck));
                     settle(mate, may_pair, t, n, __builtin_ctz(ok));
+                    stands_for[c] = reason;
                     changed = true;
                     continue;
                 }
                 int late = 0;   // of kinds with as few choices, the one the loose clearing gets to last
                 for (int k = 0; k < n; ++k) late = std::max<int>(late, steps[t[k]]);
                 const int key = choices * 1000 - late;
-                if (key < best_key) best = c, best_key = key, best_ok = ok, best_together = ok & tog;
+                if (key < best_key) {
+                    best = c, best_key = key, best_ok = ok, best_together = ok & tog, best_refuted = ruled_out;
+                    for (unsigned r = ruled_out; r; r &= r - 1) best_stuck[__builtin_ctz(r)] = stuck[__builtin_ctz(r)];
+                }
             }
         }
         if (best < 0) {   // every tile settled, and the clearing took them all
@@ -722,15 +897,25 @@ struct Search {
             settled = mate;
             return true;
         }
+        // The pairing differs from a child's only in kind `best`: a child's reason without it refutes this
+        // pairing as well, and the other choices need no trying.
         KindTiles t;
         const int n = open_tiles(mate, best, t);
+        Kinds failed = why_refuted(best, t, n, best_refuted, best_stuck);
         for (unsigned ok = best_together | (best_ok & ~best_together) << 8; ok; ok &= ok - 1) {   // those first
             auto m = mate;
             auto mp = may_pair;
             settle(m, mp, t, n, __builtin_ctz(ok) & 7);
-            if (pair_up(m, mp, order, settled)) return true;
+            Kinds child = 0;
+            if (pair_up(m, mp, order, settled, child)) return true;
             if (out_of_budget) return false;
+            if (!(child & kind_bit(best))) {
+                why = restate(child);
+                return false;
+            }
+            failed |= child & ~kind_bit(best);
         }
+        why = restate(failed);
         return false;
     }
 
@@ -797,7 +982,8 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         for (int c : s->kinds) s->open_mates(mate, may_pair, c);
         s->budget = limit;
         s->out_of_budget = false;
-        if (s->pair_up(mate, may_pair, order, settled)) return SolveOutcome::solved;
+        Search::Kinds why = 0;
+        if (s->pair_up(mate, may_pair, order, settled, why)) return SolveOutcome::solved;
         return s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution;
     };
     // The move search finds most wins soonest, the search over partners most proofs: each in turn, with
