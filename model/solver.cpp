@@ -764,7 +764,17 @@ struct Search {
     // search jumped back over it is refuted all the same.
     RefutedTable refuted;
 
-    bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
+    // Choices ruled out above: settling more partners only makes a clearing harder, so a choice ruled
+    // out for a pairing stays ruled out for every pairing that settles more. Per kind, those for its
+    // first open tile, and where the tiles each one's clearing left are kept: they stay stuck among
+    // themselves under a pairing that settles more, so they still tell why.
+    struct RuledOut {
+        std::array<uint8_t, CLASSES> choices{};
+        std::array<int16_t, CLASSES> at{};   // into `ruled_out_left`, when there are any
+    };
+    std::vector<std::array<TileSet, MOST_OF_A_KIND>> ruled_out_left;
+
+    bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair, const RuledOut& known,
                  std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
     {
         uint64_t h0 = 0xcbf29ce484222325ull, h1 = 0x84222325cbf29ce4ull;
@@ -775,12 +785,12 @@ struct Search {
             h1 ^= h1 >> 29;
         }
         if (refuted.find(h0, h1, why)) return false;
-        if (settle_and_pair_up(mate, may_pair, order, settled, why)) return true;
+        if (settle_and_pair_up(mate, may_pair, known, order, settled, why)) return true;
         if (!out_of_budget) refuted.add(h0, h1, why);
         return false;
     }
 
-    bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair,
+    bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair, RuledOut known,
                             std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
     {
         ++positions;
@@ -788,6 +798,11 @@ struct Search {
             out_of_budget = true;
             return false;
         }
+        struct Trim {   // what this call adds to `ruled_out_left` goes with it
+            std::vector<std::array<TileSet, MOST_OF_A_KIND>>& v;
+            size_t size;
+            ~Trim() { v.resize(size); }
+        } trim{ruled_out_left, ruled_out_left.size()};
         // A reason about the pairing now, restated about the pairing this call began with: a kind settled
         // here stands for the reasons its other choices failed.
         std::array<Kinds, CLASSES> stands_for;
@@ -812,10 +827,12 @@ struct Search {
             }
             return r;
         };
+        auto left_of = [&](int c) -> const std::array<TileSet, MOST_OF_A_KIND>& {
+            return known.choices[c] ? ruled_out_left[known.at[c]] : stuck;
+        };
         std::array<int16_t, N> steps;
         int best = -1, best_key = 1 << 30;
-        uint8_t best_ok = 0, best_together = 0, best_refuted = 0;   // choices, those the loose clearing took
-        std::array<TileSet, MOST_OF_A_KIND> best_stuck;              // together, and those it ruled out
+        uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
         for (bool changed = true; changed;) {
             changed = false;
             steps.fill(-1);
@@ -840,7 +857,7 @@ struct Search {
                 TileSet from;
                 bool have_from = false;
                 for (int y = 1; y < n; ++y) {
-                    if (!can_pair(t[0], t[y])) continue;
+                    if (!can_pair(t[0], t[y]) || (known.choices[c] >> y & 1)) continue;
                     if (together(t[0], t[y])) tog |= 1 << y;
                     auto m = mate;
                     auto mp = may_pair;
@@ -870,15 +887,23 @@ struct Search {
                     else
                         ruled_out |= 1 << y;
                 }
+                if (ruled_out) {
+                    std::array<TileSet, MOST_OF_A_KIND> left = left_of(c);
+                    for (unsigned r = ruled_out; r; r &= r - 1) left[__builtin_ctz(r)] = stuck[__builtin_ctz(r)];
+                    known.choices[c] |= ruled_out;
+                    known.at[c] = static_cast<int16_t>(ruled_out_left.size());
+                    ruled_out_left.push_back(left);
+                }
                 const int choices = __builtin_popcount(ok);
                 if (choices == 0) {
-                    why = restate(why_refuted(c, t, n, ruled_out, stuck));
+                    why = restate(why_refuted(c, t, n, known.choices[c], left_of(c)));
                     return false;
                 }
                 if (choices == 1) {   // the clearings that ruled the others out saw a looser pairing: still sound
                     for (int k = 0; k < n; ++k) settled_since = std::min(settled_since, steps[t[k]]);
-                    const Kinds reason = restate(why_refuted(c, t, n, ruled_out, stuck));
+                    const Kinds reason = restate(why_refuted(c, t, n, known.choices[c], left_of(c)));
                     settle(mate, may_pair, t, n, __builtin_ctz(ok));
+                    known.choices[c] = 0;   // its first open tile is another now
                     stands_for[c] = reason;
                     changed = true;
                     continue;
@@ -886,10 +911,7 @@ struct Search {
                 int late = 0;   // of kinds with as few choices, the one the loose clearing gets to last
                 for (int k = 0; k < n; ++k) late = std::max<int>(late, steps[t[k]]);
                 const int key = choices * 1000 - late;
-                if (key < best_key) {
-                    best = c, best_key = key, best_ok = ok, best_together = ok & tog, best_refuted = ruled_out;
-                    for (unsigned r = ruled_out; r; r &= r - 1) best_stuck[__builtin_ctz(r)] = stuck[__builtin_ctz(r)];
-                }
+                if (key < best_key) best = c, best_key = key, best_ok = ok, best_together = ok & tog;
             }
         }
         if (best < 0) {   // every tile settled, and the clearing took them all
@@ -901,13 +923,15 @@ struct Search {
         // pairing as well, and the other choices need no trying.
         KindTiles t;
         const int n = open_tiles(mate, best, t);
-        Kinds failed = why_refuted(best, t, n, best_refuted, best_stuck);
+        Kinds failed = why_refuted(best, t, n, known.choices[best], left_of(best));
+        RuledOut below = known;
+        below.choices[best] = 0;
         for (unsigned ok = best_together | (best_ok & ~best_together) << 8; ok; ok &= ok - 1) {   // those first
             auto m = mate;
             auto mp = may_pair;
             settle(m, mp, t, n, __builtin_ctz(ok) & 7);
             Kinds child = 0;
-            if (pair_up(m, mp, order, settled, child)) return true;
+            if (pair_up(m, mp, below, order, settled, child)) return true;
             if (out_of_budget) return false;
             if (!(child & kind_bit(best))) {
                 why = restate(child);
@@ -983,7 +1007,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         s->budget = limit;
         s->out_of_budget = false;
         Search::Kinds why = 0;
-        if (s->pair_up(mate, may_pair, order, settled, why)) return SolveOutcome::solved;
+        if (s->pair_up(mate, may_pair, Search::RuledOut{}, order, settled, why)) return SolveOutcome::solved;
         return s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution;
     };
     // The move search finds most wins soonest, the search over partners most proofs: each in turn, with
