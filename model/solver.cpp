@@ -764,6 +764,15 @@ struct Search {
     // search jumped back over it is refuted all the same.
     RefutedTable refuted;
 
+    // How often each kind was among the reasons of a failed clearing: the kinds most often to blame are
+    // tried first, as where the search goes wrong is decided soonest there.
+    std::array<uint32_t, CLASSES> blamed{};
+    Kinds blame(Kinds k)
+    {
+        for (Kinds b = k; b; b &= b - 1) ++blamed[__builtin_ctzll(b)];
+        return k;
+    }
+
     // Choices ruled out above: settling more partners only makes a clearing harder, so a choice ruled
     // out for a pairing stays ruled out for every pairing that settles more. Per kind, those for its
     // first open tile, and where the tiles each one's clearing left are kept: they stay stuck among
@@ -823,7 +832,7 @@ struct Search {
                 auto m = mate;
                 auto mp = may_pair;
                 settle(m, mp, t, n, y);
-                r |= why_stuck(left[y], m, mp) & ~kind_bit(c);
+                r |= blame(why_stuck(left[y], m, mp)) & ~kind_bit(c);
             }
             return r;
         };
@@ -831,13 +840,13 @@ struct Search {
             return known.choices[c] ? ruled_out_left[known.at[c]] : stuck;
         };
         std::array<int16_t, N> steps;
-        int best = -1, best_key = 1 << 30;
+        int best = -1, best_choices = 0, best_late = 0;
         uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
         for (bool changed = true; changed;) {
             changed = false;
             steps.fill(-1);
             if (!loosely_clears(mate, may_pair, &steps, nullptr, &stuck[0])) {
-                why = restate(why_stuck(stuck[0], mate, may_pair));
+                why = restate(blame(why_stuck(stuck[0], mate, may_pair)));
                 return false;
             }
             auto free_at = [&](int16_t y, int16_t k) {
@@ -847,7 +856,7 @@ struct Search {
             auto together = [&](int16_t x, int16_t y) {
                 return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
             };
-            best = -1, best_key = 1 << 30;
+            best = -1;
             int16_t settled_since = N;   // the first step of a tile this pass has settled
             for (int c : kinds) {
                 KindTiles t;
@@ -908,10 +917,13 @@ struct Search {
                     changed = true;
                     continue;
                 }
-                int late = 0;   // of kinds with as few choices, the one the loose clearing gets to last
+                // The fewest choices for the most blame; of those alike, the kind the loose clearing gets to last.
+                int late = 0;
                 for (int k = 0; k < n; ++k) late = std::max<int>(late, steps[t[k]]);
-                const int key = choices * 1000 - late;
-                if (key < best_key) best = c, best_key = key, best_ok = ok, best_together = ok & tog;
+                const uint64_t mine = uint64_t{static_cast<unsigned>(choices)} * (1 + uint64_t{blamed[best < 0 ? c : best]});
+                const uint64_t theirs = uint64_t{static_cast<unsigned>(best_choices)} * (1 + uint64_t{blamed[c]});
+                if (best < 0 || mine < theirs || (mine == theirs && late > best_late))
+                    best = c, best_choices = choices, best_late = late, best_ok = ok, best_together = ok & tog;
             }
         }
         if (best < 0) {   // every tile settled, and the clearing took them all
