@@ -764,12 +764,18 @@ struct Search {
     // search jumped back over it is refuted all the same.
     RefutedTable refuted;
 
-    // How often each kind was among the reasons of a failed clearing: the kinds most often to blame are
-    // tried first, as where the search goes wrong is decided soonest there.
-    std::array<uint32_t, CLASSES> blamed{};
+    // How often each kind was among the reasons of a failed clearing, the latest counting most: the kinds
+    // most to blame are tried first, as where the search goes wrong is decided soonest there.
+    std::array<double, CLASSES> blamed{};
+    double blame_step = 1;
     Kinds blame(Kinds k)
     {
-        for (Kinds b = k; b; b &= b - 1) ++blamed[__builtin_ctzll(b)];
+        for (Kinds b = k; b; b &= b - 1) blamed[__builtin_ctzll(b)] += blame_step;
+        blame_step *= 1.01;
+        if (blame_step > 1e100) {
+            for (double& x : blamed) x *= 1e-100;
+            blame_step *= 1e-100;
+        }
         return k;
     }
 
@@ -920,8 +926,8 @@ struct Search {
                 // The fewest choices for the most blame; of those alike, the kind the loose clearing gets to last.
                 int late = 0;
                 for (int k = 0; k < n; ++k) late = std::max<int>(late, steps[t[k]]);
-                const uint64_t mine = uint64_t{static_cast<unsigned>(choices)} * (1 + uint64_t{blamed[best < 0 ? c : best]});
-                const uint64_t theirs = uint64_t{static_cast<unsigned>(best_choices)} * (1 + uint64_t{blamed[c]});
+                const double mine = choices * (1 + blamed[best < 0 ? c : best]);
+                const double theirs = best_choices * (1 + blamed[c]);
                 if (best < 0 || mine < theirs || (mine == theirs && late > best_late))
                     best = c, best_choices = choices, best_late = late, best_ok = ok, best_together = ok & tog;
             }
