@@ -779,15 +779,59 @@ struct Search {
         return k;
     }
 
-    // Choices ruled out above: settling more partners only makes a clearing harder, so a choice ruled
-    // out for a pairing stays ruled out for every pairing that settles more. Per kind, those for its
-    // first open tile, and where the tiles each one's clearing left are kept: they stay stuck among
-    // themselves under a pairing that settles more, so they still tell why.
-    struct RuledOut {
-        std::array<uint8_t, CLASSES> choices{};
-        std::array<int16_t, CLASSES> at{};   // into `ruled_out_left`, when there are any
+    // What is known of each kind's choices for its first open tile from above.
+    // Choices ruled out: settling more partners only makes a clearing harder, so a choice ruled out for
+    // a pairing stays ruled out for every pairing that settles more. Where the tiles each one's clearing
+    // left are kept: they stay stuck among themselves under a pairing that settles more, so they still
+    // tell why. And for choices that cleared, the order the clearing took the tiles in, with the moment
+    // of each kind's last settling on this line, to tell which kinds were settled since.
+    struct Known {
+        std::array<uint8_t, CLASSES> choices{};   // ruled out
+        std::array<int16_t, CLASSES> at{};        // into `ruled_out_left`, when there are any
+        std::array<std::array<int16_t, MOST_OF_A_KIND>, CLASSES> cleared{};   // into `clearing_orders`, plus one
+        std::array<uint32_t, CLASSES> settled_at{};
     };
+    using RuledOut = Known;
     std::vector<std::array<TileSet, MOST_OF_A_KIND>> ruled_out_left;
+    struct ClearingOrder {
+        std::array<int16_t, N> steps;
+        uint32_t tick;   // settlings up to then
+    };
+    std::vector<ClearingOrder> clearing_orders;
+    uint32_t ticks = 0;
+
+    // Whether a clearing's order for a looser pairing still holds under this one, which settles more of
+    // the kinds in `changed`: each pair settled since went with its partner free when the first of the
+    // two went, and each tile of those kinds still open had a tile it may still pair with free or gone.
+    // The clearing can then take such a pair at the first one's moment, as taking tiles sooner never
+    // holds any other back: so it clears the board under this pairing as well.
+    bool order_holds(const std::array<int16_t, N>& s, Kinds changed, const std::array<int16_t, N>& mate,
+                     const std::array<uint8_t, N>& may_pair) const
+    {
+        auto free_at = [&](int16_t y, int16_t k) {
+            auto gone = [&](int16_t x) { return x == NONE || s[x] < k; };
+            return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
+        };
+        for (; changed; changed &= changed - 1) {
+            const int c = __builtin_ctzll(changed);
+            for (int k = 0; k < member_count[c]; ++k) {
+                const int16_t x = members[c][k];
+                if (!present.has(x)) continue;
+                const int16_t m = mate[x];
+                if (m != NONE) {
+                    if (s[x] < s[m] && !free_at(m, s[x])) return false;
+                    continue;
+                }
+                bool goes = false;
+                for (unsigned bits = may_pair[x]; bits && !goes; bits &= bits - 1) {
+                    const int16_t u = members[c][__builtin_ctz(bits)];
+                    goes = s[u] < s[x] || free_at(u, s[x]);
+                }
+                if (!goes) return false;
+            }
+        }
+        return true;
+    }
 
     bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair, const RuledOut& known,
                  std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
@@ -818,6 +862,17 @@ struct Search {
             size_t size;
             ~Trim() { v.resize(size); }
         } trim{ruled_out_left, ruled_out_left.size()};
+        struct TrimOrders {
+            std::vector<ClearingOrder>& v;
+            size_t size;
+            ~TrimOrders() { v.resize(size); }
+        } trim_orders{clearing_orders, clearing_orders.size()};
+        auto settled_since = [&](uint32_t tick) {
+            Kinds k = 0;
+            for (int c : kinds)
+                if (known.settled_at[c] > tick) k |= kind_bit(c);
+            return k;
+        };
         // A reason about the pairing now, restated about the pairing this call began with: a kind settled
         // here stands for the reasons its other choices failed.
         std::array<Kinds, CLASSES> stands_for;
@@ -845,7 +900,7 @@ struct Search {
         auto left_of = [&](int c) -> const std::array<TileSet, MOST_OF_A_KIND>& {
             return known.choices[c] ? ruled_out_left[known.at[c]] : stuck;
         };
-        std::array<int16_t, N> steps;
+        std::array<int16_t, N> steps, run;
         int best = -1, best_choices = 0, best_late = 0;
         uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
         for (bool changed = true; changed;) {
@@ -863,7 +918,7 @@ struct Search {
                 return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
             };
             best = -1;
-            int16_t settled_since = N;   // the first step of a tile this pass has settled
+            int16_t first_settled = N;   // the first step of a tile this pass has settled
             for (int c : kinds) {
                 KindTiles t;
                 const int n = open_tiles(mate, c, t);
@@ -871,6 +926,7 @@ struct Search {
                 uint8_t ok = 0, tog = 0, ruled_out = 0;
                 TileSet from;
                 bool have_from = false;
+                int16_t first_step = 0;
                 for (int y = 1; y < n; ++y) {
                     if (!can_pair(t[0], t[y]) || (known.choices[c] >> y & 1)) continue;
                     if (together(t[0], t[y])) tog |= 1 << y;
@@ -889,18 +945,32 @@ struct Search {
                         ok |= 1 << y;
                         continue;
                     }
+                    if (const int16_t at = known.cleared[c][y]) {
+                        const ClearingOrder& o = clearing_orders[at - 1];
+                        if (order_holds(o.steps, settled_since(o.tick), m, mp)) {
+                            ok |= 1 << y;
+                            continue;
+                        }
+                    }
                     // Until a tile of this kind, or of one settled since, went, the loose clearing did
                     // not look at their pairings.
                     if (!have_from) {
-                        int16_t first_step = settled_since;
+                        first_step = first_settled;
                         for (int k = 0; k < n; ++k) first_step = std::min(first_step, steps[t[k]]);
                         from = tiles_from(steps, first_step);
                         have_from = true;
                     }
-                    if (loosely_clears(m, mp, nullptr, &from, &stuck[y]))
-                        ok |= 1 << y;
-                    else
+                    if (!loosely_clears(m, mp, &run, &from, &stuck[y])) {
                         ruled_out |= 1 << y;
+                        continue;
+                    }
+                    ok |= 1 << y;
+                    known.cleared[c][y] = 0;
+                    if (clearing_orders.size() >= 30000) continue;
+                    ClearingOrder& o = clearing_orders.emplace_back();
+                    o.tick = ticks;
+                    for (int x = 0; x < N; ++x) o.steps[x] = from.has(x) ? static_cast<int16_t>(first_step + run[x]) : steps[x];
+                    known.cleared[c][y] = static_cast<int16_t>(clearing_orders.size());
                 }
                 if (ruled_out) {
                     std::array<TileSet, MOST_OF_A_KIND> left = left_of(c);
@@ -915,10 +985,12 @@ struct Search {
                     return false;
                 }
                 if (choices == 1) {   // the clearings that ruled the others out saw a looser pairing: still sound
-                    for (int k = 0; k < n; ++k) settled_since = std::min(settled_since, steps[t[k]]);
+                    for (int k = 0; k < n; ++k) first_settled = std::min(first_settled, steps[t[k]]);
                     const Kinds reason = restate(why_refuted(c, t, n, known.choices[c], left_of(c)));
                     settle(mate, may_pair, t, n, __builtin_ctz(ok));
                     known.choices[c] = 0;   // its first open tile is another now
+                    known.cleared[c].fill(0);
+                    known.settled_at[c] = ++ticks;
                     stands_for[c] = reason;
                     changed = true;
                     continue;
@@ -944,7 +1016,9 @@ struct Search {
         Kinds failed = why_refuted(best, t, n, known.choices[best], left_of(best));
         RuledOut below = known;
         below.choices[best] = 0;
+        below.cleared[best].fill(0);
         for (unsigned ok = best_together | (best_ok & ~best_together) << 8; ok; ok &= ok - 1) {   // those first
+            below.settled_at[best] = ++ticks;
             auto m = mate;
             auto mp = may_pair;
             settle(m, mp, t, n, __builtin_ctz(ok) & 7);
