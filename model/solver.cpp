@@ -791,7 +791,6 @@ struct Search {
         std::array<std::array<int16_t, MOST_OF_A_KIND>, CLASSES> cleared{};   // into `clearing_orders`, plus one
         std::array<uint32_t, CLASSES> settled_at{};
     };
-    using RuledOut = Known;
     std::vector<std::array<TileSet, MOST_OF_A_KIND>> ruled_out_left;
     struct ClearingOrder {
         std::array<int16_t, N> steps;
@@ -833,7 +832,7 @@ struct Search {
         return true;
     }
 
-    bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair, const RuledOut& known,
+    bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair, const Known& known,
                  std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
     {
         uint64_t h0 = 0xcbf29ce484222325ull, h1 = 0x84222325cbf29ce4ull;
@@ -849,7 +848,7 @@ struct Search {
         return false;
     }
 
-    bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair, RuledOut known,
+    bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair, Known known,
                             std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
     {
         ++positions;
@@ -1014,7 +1013,7 @@ struct Search {
         KindTiles t;
         const int n = open_tiles(mate, best, t);
         Kinds failed = why_refuted(best, t, n, known.choices[best], left_of(best));
-        RuledOut below = known;
+        Known below = known;
         below.choices[best] = 0;
         below.cleared[best].fill(0);
         for (unsigned ok = best_together | (best_ok & ~best_together) << 8; ok; ok &= ok - 1) {   // those first
@@ -1099,7 +1098,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         s->budget = limit;
         s->out_of_budget = false;
         Search::Kinds why = 0;
-        if (s->pair_up(mate, may_pair, Search::RuledOut{}, order, settled, why)) return SolveOutcome::solved;
+        if (s->pair_up(mate, may_pair, Search::Known{}, order, settled, why)) return SolveOutcome::solved;
         return s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution;
     };
     // The move search finds most wins soonest, the search over partners most proofs: each in turn, with
