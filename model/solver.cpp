@@ -763,6 +763,10 @@ struct Search {
     // partners starts again from the top each turn and goes the same way. A pairing refuted while the
     // search jumped back over it is refuted all the same.
     RefutedTable refuted;
+    // Where the search branched at a pairing it ran out of allowance under: the next turn goes the same
+    // way there, so what the last one refuted below is found again in the table.
+    static constexpr uint64_t NO_KIND = CLASSES;
+    RefutedTable branched;
 
     // How often each kind was among the reasons of a failed clearing, the latest counting most: the kinds
     // most to blame are tried first, as where the search goes wrong is decided soonest there.
@@ -843,13 +847,17 @@ struct Search {
             h1 ^= h1 >> 29;
         }
         if (refuted.find(h0, h1, why)) return false;
-        if (settle_and_pair_up(mate, may_pair, known, order, settled, why)) return true;
+        uint64_t kind = NO_KIND;
+        branched.find(h0, h1, kind);
+        if (settle_and_pair_up(mate, may_pair, known, order, settled, why, kind)) return true;
+        if (out_of_budget && kind != NO_KIND) branched.add(h0, h1, kind);
         if (!out_of_budget) refuted.add(h0, h1, why);
         return false;
     }
 
     bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair, Known known,
-                            std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
+                            std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why,
+                            uint64_t& branch_kind)
     {
         ++positions;
         if (work() > budget) {
@@ -917,6 +925,7 @@ struct Search {
                 return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
             };
             best = -1;
+            bool kept = false;   // branching where the last turn did
             int16_t first_settled = N;   // the first step of a tile this pass has settled
             for (int c : kinds) {
                 KindTiles t;
@@ -999,10 +1008,13 @@ struct Search {
                 for (int k = 0; k < n; ++k) late = std::max<int>(late, steps[t[k]]);
                 const double mine = choices * (1 + blamed[best < 0 ? c : best]);
                 const double theirs = best_choices * (1 + blamed[c]);
-                if (best < 0 || mine < theirs || (mine == theirs && late > best_late))
+                const bool again = c == static_cast<int>(branch_kind);
+                if (!kept && (again || best < 0 || mine < theirs || (mine == theirs && late > best_late)))
                     best = c, best_choices = choices, best_late = late, best_ok = ok, best_together = ok & tog;
+                kept |= again;
             }
         }
+        branch_kind = static_cast<uint64_t>(best < 0 ? NO_KIND : best);
         if (best < 0) {   // every tile settled, and the clearing took them all
             order = steps;
             settled = mate;
