@@ -355,6 +355,11 @@ struct Search {
         return remaining == 0;
     }
 
+    static int size_of(const TileSet& s)
+    {
+        return __builtin_popcountll(s.w[0]) + __builtin_popcountll(s.w[1]) + __builtin_popcountll(s.w[2]);
+    }
+
     // The tiles that lay when the clearing that went in `steps` got to step k.
     TileSet tiles_from(const std::array<int16_t, N>& steps, int16_t k) const
     {
@@ -803,26 +808,28 @@ struct Search {
     std::vector<ClearingOrder> clearing_orders;
     uint32_t ticks = 0;
 
-    // Whether a clearing's order for a looser pairing still holds under this one, which settles more of
-    // the kinds in `changed`: each pair settled since went with its partner free when the first of the
-    // two went, and each tile of those kinds still open had a tile it may still pair with free or gone.
-    // The clearing can then take such a pair at the first one's moment, as taking tiles sooner never
-    // holds any other back: so it clears the board under this pairing as well.
-    bool order_holds(const std::array<int16_t, N>& s, Kinds changed, const std::array<int16_t, N>& mate,
-                     const std::array<uint8_t, N>& may_pair) const
+    // How far a clearing's order for a looser pairing still holds under this one, which settles more of
+    // the kinds in `changed`: up to the first step where a pair settled since went without its partner
+    // free at that moment, or a tile of those kinds still open had no tile it may still pair with free
+    // or gone (N when there is none). Up to then the clearing can take such a pair at the first one's
+    // moment, as taking tiles sooner never holds any other back: so when it holds to the end, it clears
+    // the board under this pairing as well, and otherwise a clearing may start from where it broke.
+    int16_t order_breaks(const std::array<int16_t, N>& s, Kinds changed, const std::array<int16_t, N>& mate,
+                         const std::array<uint8_t, N>& may_pair) const
     {
         auto free_at = [&](int16_t y, int16_t k) {
             auto gone = [&](int16_t x) { return x == NONE || s[x] < k; };
             return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
         };
+        int16_t breaks = N;
         for (; changed; changed &= changed - 1) {
             const int c = __builtin_ctzll(changed);
             for (int k = 0; k < member_count[c]; ++k) {
                 const int16_t x = members[c][k];
-                if (!present.has(x)) continue;
+                if (!present.has(x) || s[x] >= breaks) continue;
                 const int16_t m = mate[x];
                 if (m != NONE) {
-                    if (s[x] < s[m] && !free_at(m, s[x])) return false;
+                    if (s[x] < s[m] && !free_at(m, s[x])) breaks = s[x];
                     continue;
                 }
                 bool goes = false;
@@ -830,10 +837,10 @@ struct Search {
                     const int16_t u = members[c][__builtin_ctz(bits)];
                     goes = s[u] < s[x] || free_at(u, s[x]);
                 }
-                if (!goes) return false;
+                if (!goes) breaks = s[x];
             }
         }
-        return true;
+        return breaks;
     }
 
     bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair, const Known& known,
@@ -953,13 +960,6 @@ struct Search {
                         ok |= 1 << y;
                         continue;
                     }
-                    if (const int16_t at = known.cleared[c][y]) {
-                        const ClearingOrder& o = clearing_orders[at - 1];
-                        if (order_holds(o.steps, settled_since(o.tick), m, mp)) {
-                            ok |= 1 << y;
-                            continue;
-                        }
-                    }
                     // Until a tile of this kind, or of one settled since, went, the loose clearing did
                     // not look at their pairings.
                     if (!have_from) {
@@ -968,16 +968,42 @@ struct Search {
                         from = tiles_from(steps, first_step);
                         have_from = true;
                     }
-                    if (!loosely_clears(m, mp, &run, &from, &stuck[y])) {
+                    // Or start where an order this choice cleared in above breaks, when that is later.
+                    const std::array<int16_t, N>* base = &steps;
+                    const TileSet* start = &from;
+                    int16_t start_step = first_step;
+                    TileSet from_order;
+                    if (const int16_t at = known.cleared[c][y]) {
+                        const ClearingOrder& o = clearing_orders[at - 1];
+                        const Kinds since = settled_since(o.tick);
+                        const int16_t breaks = order_breaks(o.steps, since, m, mp);
+                        if (breaks == N) {
+                            ok |= 1 << y;
+                            continue;
+                        }
+                        from_order = tiles_from(o.steps, breaks);
+                        for (Kinds k = since; k; k &= k - 1)   // partners that went with one taken before
+                            for (int i = 0; i < member_count[__builtin_ctzll(k)]; ++i) {
+                                const int16_t x = members[__builtin_ctzll(k)][i];
+                                if (present.has(x) && m[x] != NONE && o.steps[x] >= breaks && o.steps[m[x]] < breaks)
+                                    from_order.drop(x);
+                            }
+                        if (size_of(from_order) < size_of(from))
+                            base = &o.steps, start = &from_order, start_step = breaks;
+                    }
+                    if (!loosely_clears(m, mp, &run, start, &stuck[y])) {
                         ruled_out |= 1 << y;
                         continue;
                     }
                     ok |= 1 << y;
                     known.cleared[c][y] = 0;
                     if (clearing_orders.size() >= 30000) continue;
-                    ClearingOrder& o = clearing_orders.emplace_back();
+                    ClearingOrder o;
                     o.tick = ticks;
-                    for (int x = 0; x < N; ++x) o.steps[x] = from.has(x) ? static_cast<int16_t>(first_step + run[x]) : steps[x];
+                    for (int x = 0; x < N; ++x)   // of partners taken apart before, the second at the first's moment
+                        o.steps[x] = start->has(x) ? static_cast<int16_t>(start_step + run[x])
+                                     : present.has(x) && m[x] != NONE ? std::min((*base)[x], (*base)[m[x]]) : (*base)[x];
+                    clearing_orders.push_back(o);
                     known.cleared[c][y] = static_cast<int16_t>(clearing_orders.size());
                 }
                 if (ruled_out) {
