@@ -843,6 +843,74 @@ struct Search {
         return breaks;
     }
 
+    // Nogoods: for each pairing refuted, its partners of the kinds in the reason, which no winning pairing
+    // holds all of. Each is watched through one of its kinds, one whose partners in it are not all settled
+    // on the line being searched: only settling that kind can make it hold. Every partner settled is first
+    // a choice tried, and trying it looks at the nogoods watched through its kind, moving the watch to a
+    // kind not held yet. A new one is watched through the kind settled last: going back up, it is the
+    // first to come open, and every pairing on the way that still holds it all has jumped back already.
+    struct Nogood {
+        std::vector<std::pair<int8_t, uint64_t>> parts;   // a kind, and its pairs (bit 8 × i + j by place)
+        int watched;                                        // into `parts`
+    };
+    std::vector<Nogood> nogoods;
+    std::array<std::vector<int32_t>, CLASSES> watching{};
+    static constexpr size_t MOST_NOGOODS = 200'000;
+
+    uint64_t pairs_of(const std::array<int16_t, N>& mate, int c) const
+    {
+        uint64_t p = 0;
+        for (int i = 0; i < member_count[c]; ++i) {
+            const int16_t x = members[c][i];
+            if (present.has(x) && mate[x] != NONE && place_in_kind[mate[x]] > i) p |= uint64_t{1} << (i * 8 + place_in_kind[mate[x]]);
+        }
+        return p;
+    }
+    // The kinds of a nogood held once kind c's pairs are `c_pairs` and the others' `pairs`, or none.
+    Kinds nogood_held(int c, uint64_t c_pairs, const std::array<uint64_t, CLASSES>& pairs)
+    {
+        auto held = [&](const std::pair<int8_t, uint64_t>& part) {
+            return ((part.first == c ? c_pairs : pairs[part.first]) & part.second) == part.second;
+        };
+        std::vector<int32_t>& list = watching[c];
+        for (size_t i = 0; i < list.size();) {
+            Nogood& ng = nogoods[list[i]];
+            if (!held(ng.parts[ng.watched])) {
+                ++i;
+                continue;
+            }
+            int other = 0;
+            while (other < static_cast<int>(ng.parts.size()) && held(ng.parts[other])) ++other;
+            if (other == static_cast<int>(ng.parts.size())) {
+                Kinds k = 0;
+                for (const auto& part : ng.parts) k |= kind_bit(part.first);
+                return k;
+            }
+            ng.watched = other;
+            watching[ng.parts[other].first].push_back(list[i]);
+            list[i] = list.back();
+            list.pop_back();
+        }
+        return 0;
+    }
+    void learn(const std::array<int16_t, N>& mate, const Known& known, Kinds why)
+    {
+        if (nogoods.size() >= MOST_NOGOODS) return;
+        Nogood ng;
+        ng.watched = 0;
+        for (; why; why &= why - 1) {
+            const int c = __builtin_ctzll(why);
+            if (const uint64_t p = pairs_of(mate, c)) {
+                if (!ng.parts.empty() && known.settled_at[c] > known.settled_at[ng.parts[ng.watched].first])
+                    ng.watched = static_cast<int>(ng.parts.size());
+                ng.parts.emplace_back(static_cast<int8_t>(c), p);
+            }
+        }
+        if (ng.parts.empty()) return;
+        watching[ng.parts[ng.watched].first].push_back(static_cast<int32_t>(nogoods.size()));
+        nogoods.push_back(std::move(ng));
+    }
+
     bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair, const Known& known,
                  std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
     {
@@ -858,7 +926,10 @@ struct Search {
         branched.find(h0, h1, kind);
         if (settle_and_pair_up(mate, may_pair, known, order, settled, why, kind)) return true;
         if (out_of_budget && kind != NO_KIND) branched.add(h0, h1, kind);
-        if (!out_of_budget) refuted.add(h0, h1, why);
+        if (!out_of_budget) {
+            refuted.add(h0, h1, why);
+            learn(mate, known, why);
+        }
         return false;
     }
 
@@ -914,9 +985,12 @@ struct Search {
         auto left_of = [&](int c) -> const std::array<TileSet, MOST_OF_A_KIND>& {
             return known.choices[c] ? ruled_out_left[known.at[c]] : stuck;
         };
+        std::array<uint64_t, CLASSES> pairs{};
+        for (int c : kinds) pairs[c] = pairs_of(mate, c);
         std::array<int16_t, N> steps, run;
         int best = -1, best_choices = 0, best_late = 0;
         uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
+        Kinds best_barred = 0;
         for (bool changed = true; changed;) {
             changed = false;
             steps.fill(-1);
@@ -939,6 +1013,7 @@ struct Search {
                 const int n = open_tiles(mate, c, t);
                 if (n == 0) continue;
                 uint8_t ok = 0, tog = 0, ruled_out = 0;
+                Kinds barred = 0;   // why the choices a nogood holds fail
                 TileSet from;
                 bool have_from = false;
                 int16_t first_step = 0;
@@ -948,6 +1023,10 @@ struct Search {
                     auto m = mate;
                     auto mp = may_pair;
                     if (!settle(m, mp, t, n, y)) continue;
+                    if (const Kinds held = nogood_held(c, pairs_of(m, c), pairs)) {
+                        barred |= held & ~kind_bit(c);
+                        continue;
+                    }
                     if (n == 4 && together(t[0], t[y]) && together(m[t[y == 1 ? 2 : 1]], t[y == 1 ? 2 : 1])) {
                         ok |= 1 << y;
                         continue;
@@ -1015,13 +1094,14 @@ struct Search {
                 }
                 const int choices = __builtin_popcount(ok);
                 if (choices == 0) {
-                    why = restate(why_refuted(c, t, n, known.choices[c], left_of(c)));
+                    why = restate(why_refuted(c, t, n, known.choices[c], left_of(c)) | barred);
                     return false;
                 }
                 if (choices == 1) {   // the clearings that ruled the others out saw a looser pairing: still sound
                     for (int k = 0; k < n; ++k) first_settled = std::min(first_settled, steps[t[k]]);
-                    const Kinds reason = restate(why_refuted(c, t, n, known.choices[c], left_of(c)));
+                    const Kinds reason = restate(why_refuted(c, t, n, known.choices[c], left_of(c)) | barred);
                     settle(mate, may_pair, t, n, __builtin_ctz(ok));
+                    pairs[c] = pairs_of(mate, c);
                     known.choices[c] = 0;   // its first open tile is another now
                     known.cleared[c].fill(0);
                     known.settled_at[c] = ++ticks;
@@ -1036,7 +1116,7 @@ struct Search {
                 const double theirs = best_choices * (1 + blamed[c]);
                 const bool again = c == static_cast<int>(branch_kind);
                 if (!kept && (again || best < 0 || mine < theirs || (mine == theirs && late > best_late)))
-                    best = c, best_choices = choices, best_late = late, best_ok = ok, best_together = ok & tog;
+                    best = c, best_choices = choices, best_late = late, best_ok = ok, best_together = ok & tog, best_barred = barred;
                 kept |= again;
             }
         }
@@ -1050,7 +1130,7 @@ struct Search {
         // pairing as well, and the other choices need no trying.
         KindTiles t;
         const int n = open_tiles(mate, best, t);
-        Kinds failed = why_refuted(best, t, n, known.choices[best], left_of(best));
+        Kinds failed = why_refuted(best, t, n, known.choices[best], left_of(best)) | best_barred;
         Known below = known;
         below.choices[best] = 0;
         below.cleared[best].fill(0);
