@@ -855,7 +855,7 @@ struct Search {
     };
     std::vector<Nogood> nogoods;
     std::array<std::vector<int32_t>, CLASSES> watching{};
-    static constexpr size_t MOST_NOGOODS = 200'000;
+    static constexpr size_t MOST_NOGOODS = 50'000;   // some 15 MB at most
 
     uint64_t pairs_of(const std::array<int16_t, N>& mate, int c) const
     {
