@@ -988,6 +988,7 @@ struct Search {
         std::array<uint64_t, CLASSES> pairs{};
         for (int c : kinds) pairs[c] = pairs_of(mate, c);
         std::array<int16_t, N> steps, run;
+        std::array<TileSet, N + 1> lying;
         int best = -1, best_choices = 0, best_late = 0;
         uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
         Kinds best_barred = 0;
@@ -1004,6 +1005,23 @@ struct Search {
             };
             auto together = [&](int16_t x, int16_t y) {
                 return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
+            };
+            // The tiles that lay at each step of this clearing, found once for every kind to start from.
+            bool have_lying = false;
+            auto lying_at = [&](int16_t k) {
+                if (!have_lying) {
+                    std::array<TileSet, N + 1> went{};   // went at each step
+                    for (int w = 0; w < 3; ++w)
+                        for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {
+                            const int x = w * 64 + __builtin_ctzll(bits);
+                            went[steps[x]].add(x);
+                        }
+                    lying[0] = present;
+                    for (int i = 0; i < N; ++i)
+                        for (int w = 0; w < 3; ++w) lying[i + 1].w[w] = lying[i].w[w] & ~went[i].w[w];
+                    have_lying = true;
+                }
+                return lying[std::min<int16_t>(k, N)];
             };
             best = -1;
             bool kept = false;   // branching where the last turn did
@@ -1044,7 +1062,7 @@ struct Search {
                     if (!have_from) {
                         first_step = first_settled;
                         for (int k = 0; k < n; ++k) first_step = std::min(first_step, steps[t[k]]);
-                        from = tiles_from(steps, first_step);
+                        from = lying_at(first_step);
                         have_from = true;
                     }
                     // Or start where an order this choice cleared in above breaks, when that is later.
