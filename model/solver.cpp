@@ -702,7 +702,7 @@ struct Search {
         std::array<Kinds, N> reach{};   // kinds of the free tiles it waits for, itself included
         TileSet on_stack{};
         int count = 0, depth = 0;
-        Kinds best = ~Kinds{0};
+        Kinds best = 0;
         int best_size = CLASSES + 1;
 
         template <typename F>
@@ -759,7 +759,10 @@ struct Search {
                 const int16_t t = static_cast<int16_t>(w * 64 + __builtin_ctzll(bits));
                 if (walk.index[t] < 0) walk.visit(t);
             }
-        return walk.best;
+        if (walk.best_size <= CLASSES) return walk.best;
+        Kinds all = 0;   // no tiles left: not a failure, but never a wrong reason
+        for (int c : kinds) all |= kind_bit(c);
+        return all;
     }
 
     // On a win, `order` and `settled` get the moment each tile went and its partner; otherwise, unless
