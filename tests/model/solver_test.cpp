@@ -197,6 +197,39 @@ TEST(Solver, VerdictsAgreeWithAPlainSearchWhereOneTileBlocksFromTheSide)
     EXPECT_GT(won, 10);
 }
 
+// Deals whose searches go deepest, with the verdicts a search without allowance gave them: both searches
+// must reach the same (a choice jumped back over wrongly would call a won deal lost).
+TEST(Solver, TheDeepestDealsGetTheVerdictsOfASearchWithoutAllowance)
+{
+    struct Case {
+        void (*generator)();
+        uint16_t seed;
+        SolveOutcome outcome;
+    };
+    const Case cases[] = {
+        {qv::deal_bottom_up, 356, SolveOutcome::no_solution}, {qv::deal_bottom_up, 618, SolveOutcome::no_solution},
+        {qv::deal_bottom_up, 962, SolveOutcome::no_solution}, {qv::deal_bottom_up, 180, SolveOutcome::no_solution},
+        {qv::deal_bottom_up, 111, SolveOutcome::solved},      {qv::deal_bottom_up, 122, SolveOutcome::solved},
+        {qv::deal_shuffled, 95, SolveOutcome::solved},        {qv::deal_shuffled, 196, SolveOutcome::no_solution},
+        {qv::deal_shuffled, 382, SolveOutcome::no_solution},  {qv::deal_shuffled, 492, SolveOutcome::no_solution},
+        {qv::deal_shuffled, 253, SolveOutcome::no_solution},  {qv::deal_shuffled, 248, SolveOutcome::solved},
+        // Won deals the search over partners must settle many kinds on the way to
+        {qv::deal_bottom_up, 277, SolveOutcome::solved},      {qv::deal_bottom_up, 315, SolveOutcome::solved},
+        {qv::deal_bottom_up, 407, SolveOutcome::solved},      {qv::deal_shuffled, 43, SolveOutcome::solved},
+        {qv::deal_shuffled, 82, SolveOutcome::solved},        {qv::deal_shuffled, 132, SolveOutcome::solved},
+    };
+    for (const Case& c : cases) {
+        const Board b = deal_of(c.seed, c.generator);
+        for (auto solve : {qv::solve_board, qv::solve_board_by_partners}) {
+            qv::SolveResult r = solve(b, 50'000'000);
+            EXPECT_EQ(r.outcome, c.outcome) << "seed " << c.seed;
+            if (r.outcome == SolveOutcome::solved) {
+                EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "seed " << c.seed;
+            }
+        }
+    }
+}
+
 TEST(Solver, BoardsItCannotJudgeAndBoardsWithNoPairLeft)
 {
     Board empty{};
