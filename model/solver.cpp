@@ -36,6 +36,28 @@ struct Geometry {
     std::array<uint8_t, N> up_bit, left_bit, right_bit;   // the same, NONE as a bit no tile set holds
     std::array<std::array<int16_t, 6>, N> dependants;   // tiles whose freedom this one can change
     std::array<int8_t, N> dependant_count;
+
+    // The same rule for a whole set at once, as the clearing wants it. Most rows run on in the layout's order,
+    // so a tile's side neighbours are the bits next to it and its upper neighbour a few fixed distances on.
+    struct UpShift {
+        int16_t d;      // the tile above lies d places on
+        TileSet mask;   // for these tiles
+    };
+    struct LoneSide {
+        uint8_t by, word;   // the one side tile, and the word of the tiles it blocks
+        uint64_t bits;
+    };
+    struct OddSide {
+        int16_t t, l, r;   // side neighbours elsewhere than the next bits: none in the standard layout
+    };
+    TileSet both_sides;   // blocked when the bits either side lie
+    std::array<UpShift, N> up_shifts;
+    std::array<LoneSide, N> lone_sides;
+    std::array<OddSide, N> odd_sides;
+    int up_shift_count, lone_side_count, odd_side_count;
+    std::array<uint8_t, NO_TILE_BIT + 1> below_bit;   // the tile this one lies on, NO_TILE_BIT for none
+    TileSet lone_by;                    // tiles that are some tile's lone side tile
+    std::array<TileSet, N> dependant_set;   // `dependants` as a set
 };
 
 int16_t tile_of(const Geometry& g, int col, int row, int layer)
@@ -73,6 +95,7 @@ Geometry build_geometry()
             auto& list = g.dependants[n];
             auto end = list.begin() + g.dependant_count[n];
             if (std::find(list.begin(), end, t) == end) list[g.dependant_count[n]++] = static_cast<int16_t>(t);
+            g.dependant_set[n].add(t);
         }
     }
     for (int t = 0; t < N; ++t) {
@@ -80,6 +103,29 @@ Geometry build_geometry()
         g.up_bit[t] = bit(g.up[t]);
         g.left_bit[t] = bit(g.left[t]);
         g.right_bit[t] = bit(g.right[t]);
+    }
+    g.below_bit.fill(NO_TILE_BIT);
+    for (int t = 0; t < N; ++t) {
+        if (const int16_t u = g.up[t]; u != NONE) {
+            g.below_bit[u] = static_cast<uint8_t>(t);
+            int k = 0;
+            while (k < g.up_shift_count && g.up_shifts[k].d != u - t) ++k;
+            if (k == g.up_shift_count) g.up_shifts[g.up_shift_count++].d = static_cast<int16_t>(u - t);
+            g.up_shifts[k].mask.add(t);
+        }
+        const int16_t l = g.left[t], r = g.right[t];
+        if (l == NONE || r == NONE) continue;   // a side always open
+        if (l == t - 1 && r == t + 1) {
+            g.both_sides.add(t);
+        } else if (l == r) {
+            int k = 0;
+            while (k < g.lone_side_count && !(g.lone_sides[k].by == l && g.lone_sides[k].word == t >> 6)) ++k;
+            if (k == g.lone_side_count) g.lone_sides[g.lone_side_count++] = {static_cast<uint8_t>(l), static_cast<uint8_t>(t >> 6), 0};
+            g.lone_sides[k].bits |= uint64_t{1} << (t & 63);
+            g.lone_by.add(l);
+        } else {
+            g.odd_sides[g.odd_side_count++] = {static_cast<int16_t>(t), l, r};
+        }
     }
     return g;
 }
@@ -158,6 +204,55 @@ private:
     size_t mask_ = 0, count_ = 0;
 };
 
+// Lines of partners already refuted, by two hashes of their partners, each with a word about why.
+class RefutedTable {
+public:
+    bool find(uint64_t a, uint64_t b, uint64_t& value) const
+    {
+        if (slots_.empty()) return false;
+        for (size_t i = slot_of(a, b);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) return false;
+            if (s.a == a && s.b == b) {
+                value = s.value;
+                return true;
+            }
+        }
+    }
+    void add(uint64_t a, uint64_t b, uint64_t value)
+    {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        size_t i = slot_of(a, b);
+        while (slots_[i].used) {
+            if (slots_[i].a == a && slots_[i].b == b) {
+                slots_[i].value = value;
+                return;
+            }
+            i = (i + 1) & mask_;
+        }
+        slots_[i] = {a, b, value, true};
+        ++count_;
+    }
+
+private:
+    struct Slot {
+        uint64_t a = 0, b = 0, value = 0;
+        bool used = false;
+    };
+    size_t slot_of(uint64_t a, uint64_t b) const { return static_cast<size_t>((a ^ (b >> 7)) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.used) add(s.a, s.b, s.value);
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0, count_ = 0;
+};
+
 using KindTiles = std::array<int16_t, MOST_OF_A_KIND>;
 
 // The three ways to split four tiles into two pairs, as indices into the kind's tiles.
@@ -178,6 +273,8 @@ struct Search {
     std::array<int8_t, N> place_in_kind{};      // index into members
     std::array<KindTiles, CLASSES> members{};   // each kind's tiles at the start
     std::array<int8_t, CLASSES> member_count{};
+    mutable std::array<TileSet, CLASSES> kind_tiles{};   // each kind's tiles at the start, made when first wanted
+    mutable bool kind_tiles_made = false;
     std::vector<int> kinds;                     // the kinds on the board
     std::array<TileSet, N> before{};            // tiles that must go before this one can be free
     std::vector<std::pair<int16_t, int16_t>> path;
@@ -257,50 +354,204 @@ struct Search {
     // `mate`: a settled partner, or NONE; `may_pair`: for an open tile, the tiles of its kind it may still meet.
     // `steps`, when given, gets the moment each tile went (tiles missing from the start: -1).
     // `from`, when given, is where a clearing by the same rules already got to.
+    // `stuck`, when given, gets the tiles left on a failure.
     bool loosely_clears(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
-                        std::array<int16_t, N>* steps = nullptr, const TileSet* from = nullptr) const
+                        std::array<int16_t, N>* steps = nullptr, const TileSet* from = nullptr,
+                        TileSet* stuck = nullptr) const
     {
         ++clearings;
-        TileSet left = from ? *from : present, dirty = left;   // tiles to look at again
-        int16_t step = 0;
-        int remaining = 0;
-        for (uint64_t w : left.w) remaining += __builtin_popcountll(w);
-        auto wake = [&](int16_t t) {
-            if (t != NONE) dirty.w[t >> 6] |= left.w[t >> 6] & (uint64_t{1} << (t & 63));
+        const TileSet& start = from ? *from : present;
+        return steps ? clears_in_order(mate, may_pair, *steps, start, stuck) : clears_at_all(mate, may_pair, start, stuck);
+    }
+
+    // The clearing one tile at a time, so that `steps` holds a real order of play: callers read from it which
+    // tiles were free together. The order is that of looking, lowest first, at the tiles a removal may have
+    // changed, and taking each that may go; kept as the set of tiles that may go, the next one taken is the
+    // lowest of those looked at again, and the looks at tiles that may not go are skipped.
+    bool clears_in_order(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
+                         std::array<int16_t, N>& steps, const TileSet& start, TileSet* stuck) const
+    {
+        if (!kind_tiles_made) {
+            for (int c : kinds)
+                for (int k = 0; k < member_count[c]; ++k) kind_tiles[c].add(members[c][k]);
+            kind_tiles_made = true;
+        }
+        TileSet left = start, dirty = left;   // tiles to look at again
+        TileSet free, may_go{};
+        {
+            const TileSet under = blocked_alone(left), side = blocked_both_sides(left);
+            for (int k = 0; k < 3; ++k) free.w[k] = left.w[k] & ~(under.w[k] | side.w[k]);
+        }
+        std::array<uint8_t, CLASSES> ready, waiting{};   // by place in each kind: tiles free or gone; free open tiles that may not go
+        ready.fill(0xFF);
+        for (int k = 0; k < 3; ++k)
+            for (uint64_t bits = left.w[k] & ~free.w[k]; bits; bits &= bits - 1) {
+                const int x = k * 64 + __builtin_ctzll(bits);
+                ready[kind_of[x]] &= static_cast<uint8_t>(~(1u << place_in_kind[x]));
+            }
+        auto judge = [&](int t) {   // t is free: whether it may go now; without branches, as they are hard to guess
+            const int c = kind_of[t];
+            const int m = mate[t];
+            const uint64_t open = m < 0;
+            const int mb = open ? NO_TILE_BIT : m;   // a bit no tile set holds
+            const uint64_t goes = open ? (may_pair[t] & ready[c]) != 0 : (free.w[mb >> 6] >> (mb & 63)) & 1;
+            may_go.w[t >> 6] |= goes << (t & 63);
+            may_go.w[mb >> 6] |= (goes & ~open) << (mb & 63);
+            waiting[c] |= static_cast<uint8_t>((open & ~goes) << place_in_kind[t]);
         };
+        for (int k = 0; k < 3; ++k)
+            for (uint64_t bits = free.w[k]; bits; bits &= bits - 1) judge(k * 64 + __builtin_ctzll(bits));
+        auto went_free = [&](int d) {
+            free.add(d);
+            const int c = kind_of[d];
+            ready[c] |= static_cast<uint8_t>(1u << place_in_kind[d]);
+            for (unsigned w = waiting[c]; w; w &= w - 1) {
+                const int j = __builtin_ctz(w);
+                if (may_pair[members[c][j]] & ready[c]) {
+                    may_go.add(members[c][j]);
+                    waiting[c] &= static_cast<uint8_t>(~(1u << j));
+                }
+            }
+            judge(d);
+        };
+        int16_t step = 0;
         auto drop = [&](int16_t t) {
-            left.drop(t);
-            --remaining;
-            if (steps) (*steps)[t] = step;
-            for (int k = 0; k < g.dependant_count[t]; ++k) wake(g.dependants[t][k]);
-            if (mate[t] == NONE) {   // a gone tile lets the others of its kind go alone
-                int c = kind_of[t];
-                for (int k = 0; k < member_count[c]; ++k) wake(members[c][k]);
+            const uint64_t bit = uint64_t{1} << (t & 63);
+            left.w[t >> 6] &= ~bit;
+            free.w[t >> 6] &= ~bit;
+            may_go.w[t >> 6] &= ~bit;
+            steps[t] = step;
+            // Looks again at what the removal may have changed; looks at tiles gone cost nothing, as only
+            // tiles that may go are taken.
+            for (int k = 0; k < 3; ++k) dirty.w[k] |= g.dependant_set[t].w[k];
+            if (mate[t] == NONE)   // a gone tile lets the others of its kind go alone
+                for (int k = 0; k < 3; ++k) dirty.w[k] |= kind_tiles[kind_of[t]].w[k];
+            for (int k = 0; k < g.dependant_count[t]; ++k) {
+                const int16_t d = g.dependants[t][k];
+                if (left.has(d) && !free.has(d) && free_in(left, d)) went_free(d);
             }
         };
         for (;;) {
-            int w = dirty.w[0] ? 0 : dirty.w[1] ? 1 : dirty.w[2] ? 2 : -1;
+            TileSet next;
+            for (int k = 0; k < 3; ++k) next.w[k] = dirty.w[k] & may_go.w[k];
+            const int w = next.w[0] ? 0 : next.w[1] ? 1 : next.w[2] ? 2 : -1;
             if (w < 0) break;
-            const int16_t t = static_cast<int16_t>(w * 64 + __builtin_ctzll(dirty.w[w]));
-            dirty.w[w] &= dirty.w[w] - 1;
-            if (!left.has(t) || !free_in(left, t)) continue;
-            const int16_t m = mate[t];
-            if (m != NONE) {
-                if (!free_in(left, m)) continue;
-                drop(m);
-            } else {
-                const int c = kind_of[t];
-                bool goes = false;
-                for (unsigned bits = may_pair[t]; bits && !goes; bits &= bits - 1) {
-                    int16_t u = members[c][__builtin_ctz(bits)];
-                    goes = !left.has(u) || free_in(left, u);
-                }
-                if (!goes) continue;
-            }
+            const int b = __builtin_ctzll(next.w[w]);
+            for (int k = 0; k < w; ++k) dirty.w[k] = 0;   // looked at, and may not go
+            dirty.w[w] &= ~uint64_t{1} << b;
+            const int16_t t = static_cast<int16_t>(w * 64 + b);
+            if (mate[t] != NONE) drop(mate[t]);
             drop(t);
             ++step;
         }
-        return remaining == 0;
+        if (stuck) *stuck = left;
+        return left.empty();
+    }
+
+    // The same clearing when only its outcome counts (the tiles it can take are the same in any order), in rounds:
+    // each round finds the free tiles of the whole board at once, and looks only at those that went free.
+    bool clears_at_all(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
+                       const TileSet& start, TileSet* stuck) const
+    {
+        TileSet left = start, was_free{};
+        TileSet under = blocked_alone(left);   // by the tile above or a lone side tile, kept up to date as tiles go
+        std::array<uint8_t, CLASSES> ready, waiting{};   // by place in each kind: tiles free or gone; free open tiles not yet gone
+        ready.fill(0xFF);
+        for (bool first = true;; first = false) {
+            const TileSet side = blocked_both_sides(left);
+            TileSet free, blocked, going{};
+            for (int k = 0; k < 3; ++k) {
+                free.w[k] = left.w[k] & ~(under.w[k] | side.w[k]);
+                blocked.w[k] = left.w[k] & ~free.w[k];
+            }
+            if (first)
+                for (int k = 0; k < 3; ++k)
+                    for (uint64_t bits = blocked.w[k]; bits; bits &= bits - 1) {
+                        const int x = k * 64 + __builtin_ctzll(bits);
+                        ready[kind_of[x]] &= static_cast<uint8_t>(~(1u << place_in_kind[x]));
+                    }
+            // Only a tile gone free lets a tile go: itself, its partner, or an open tile of its kind.
+            auto take = [&](int t, uint64_t yes) {   // yes: 0 or 1
+                going.w[t >> 6] |= yes << (t & 63);
+                const int b = g.below_bit[t];
+                under.w[b >> 6] &= ~(yes << (b & 63));
+                if (g.lone_by.has(t) && yes) lift_lone(under, t);
+            };
+            // One loop over the three words: its end is the branch hardest to guess, and this has one, not three.
+            uint64_t b0 = free.w[0] & ~was_free.w[0], b1 = free.w[1] & ~was_free.w[1], b2 = free.w[2] & ~was_free.w[2];
+            while (b0 | b1 | b2) {
+                const bool in0 = b0 != 0, in1 = !in0 && b1 != 0;
+                const uint64_t bits = in0 ? b0 : in1 ? b1 : b2;
+                const int x = (in0 ? 0 : in1 ? 64 : 128) + __builtin_ctzll(bits);
+                const uint64_t rest = bits & (bits - 1);
+                b0 = in0 ? rest : b0;
+                b1 = in1 ? rest : b1;
+                b2 = in0 || in1 ? b2 : rest;
+                const int c = kind_of[x];
+                const auto place = static_cast<uint8_t>(1u << place_in_kind[x]);
+                ready[c] |= place;
+                for (unsigned w = waiting[c]; w; w &= w - 1) {
+                    const int j = __builtin_ctz(w);
+                    if (may_pair[members[c][j]] & ready[c]) {
+                        take(members[c][j], 1);
+                        waiting[c] &= static_cast<uint8_t>(~(1u << j));
+                    }
+                }
+                const int m = mate[x];
+                const uint64_t open = m < 0;
+                const int mb = open ? NO_TILE_BIT : m;
+                const uint64_t goes = open ? (may_pair[x] & ready[c]) != 0 : !blocked.has(mb);
+                take(x, goes);
+                take(mb, goes & ~open);
+                waiting[c] |= static_cast<uint8_t>(place & (0u - (open & ~goes)));
+            }
+            if (going.empty()) break;
+            was_free = free;
+            for (int k = 0; k < 3; ++k) left.w[k] &= ~going.w[k];
+        }
+        if (stuck) *stuck = left;
+        return left.empty();
+    }
+
+    // The tiles of s that one tile of s blocks alone: the one above, or a lone side tile.
+    TileSet blocked_alone(const TileSet& s) const
+    {
+        const std::array<uint64_t, 10> p{0, 0, 0, s.w[0], s.w[1], s.w[2], 0, 0, 0, 0};
+        TileSet out;
+        for (int i = 0; i < g.up_shift_count; ++i) {
+            const Geometry::UpShift& u = g.up_shifts[i];
+            const int q = 3 + (u.d >> 6), r = u.d & 63;
+            for (int k = 0; k < 3; ++k) out.w[k] |= (p[q + k] >> r | (p[q + k + 1] << 1) << (63 - r)) & u.mask.w[k];
+        }
+        for (int i = 0; i < g.lone_side_count; ++i) {
+            const Geometry::LoneSide& ls = g.lone_sides[i];
+            if (s.has(ls.by)) out.w[ls.word] |= ls.bits;
+        }
+        return out;
+    }
+    void lift_lone(TileSet& under, int x) const
+    {
+        for (int i = 0; i < g.lone_side_count; ++i)
+            if (g.lone_sides[i].by == x) under.w[g.lone_sides[i].word] &= ~g.lone_sides[i].bits;
+    }
+    // The tiles that both their side neighbours block, given that the tiles of s lie.
+    TileSet blocked_both_sides(const TileSet& s) const
+    {
+        TileSet out;
+        const uint64_t w0 = s.w[0], w1 = s.w[1], w2 = s.w[2];
+        out.w[0] = (w0 << 1) & (w0 >> 1 | w1 << 63) & g.both_sides.w[0];
+        out.w[1] = (w1 << 1 | w0 >> 63) & (w1 >> 1 | w2 << 63) & g.both_sides.w[1];
+        out.w[2] = (w2 << 1 | w1 >> 63) & (w2 >> 1) & g.both_sides.w[2];
+        for (int i = 0; i < g.odd_side_count; ++i) {
+            const Geometry::OddSide& os = g.odd_sides[i];
+            if (s.has(os.l) && s.has(os.r)) out.add(os.t);
+        }
+        return out;
+    }
+
+    static int size_of(const TileSet& s)
+    {
+        return __builtin_popcountll(s.w[0]) + __builtin_popcountll(s.w[1]) + __builtin_popcountll(s.w[2]);
     }
 
     // The tiles that lay when the clearing that went in `steps` got to step k.
@@ -308,9 +559,9 @@ struct Search {
     {
         TileSet from = present;
         for (int w = 0; w < 3; ++w)
-            for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {
+            for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {   // no branch on the step: hard to guess
                 const int x = w * 64 + __builtin_ctzll(bits);
-                if (steps[x] < k) from.drop(x);
+                from.w[w] &= ~(static_cast<uint64_t>(steps[x] < k) << (x & 63));
             }
         return from;
     }
@@ -622,43 +873,329 @@ struct Search {
         return true;
     }
 
-    // On a win, `order` and `settled` get the moment each tile went and its partner.
-    // Pairings already shown to clear nothing, by two hashes of the partners: the search over partners
-    // starts again from the top each turn and goes the same way.
-    LostTable refuted;
+    // Why a pairing of partners clears nothing, as a set of kinds (bit c for kind c): no winning pairing
+    // keeps all the partners it settles for those kinds.
+    using Kinds = uint64_t;
+    static constexpr Kinds kind_bit(int c) { return Kinds{1} << c; }
 
-    bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
-                 std::array<int16_t, N>& order, std::array<int16_t, N>& settled)
+    // The tiles a failed loose clearing leaves are stuck among themselves: each is blocked by some of them,
+    // or is free and waits for a settled partner among them, or for tiles it may pair with that all lie
+    // among them, blocked. A clearing under a pairing that keeps the free ones' kinds' settled partners
+    // never takes the first of them: it would be free among them, so it would wait as before. What the
+    // blocked ones wait for does not matter.
+    // Often only some of them hold the rest: the tiles one of them waits for (for a blocked one, the one
+    // above, or else both sides; for a free one, its partner or the tiles it may pair with), what those
+    // wait for, and so on, are stuck among themselves as well. Of all such sets, the smallest reason: the
+    // waits form a graph, and its strong components are found in one walk, each after those it reaches.
+    struct StuckWalk {
+        const Search& s;
+        const TileSet& left;
+        const std::array<int16_t, N>& mate;
+        const std::array<uint8_t, N>& may_pair;
+        std::array<int16_t, N> index{}, low{}, stack{};
+        std::array<Kinds, N> reach{};   // kinds of the free tiles it waits for, itself included
+        TileSet on_stack{};
+        int count = 0, depth = 0;
+        Kinds best = 0;
+        int best_size = CLASSES + 1;
+
+        template <typename F>
+        void waits(int16_t t, F f) const
+        {
+            const Geometry& g = s.g;
+            if (!s.free_in(left, t)) {
+                if (left.has(g.up_bit[t])) return f(g.up[t]);
+                f(g.left[t]);
+                if (g.right[t] != g.left[t]) f(g.right[t]);
+            } else if (mate[t] != NONE) {
+                f(mate[t]);
+            } else {
+                for (unsigned b = may_pair[t]; b; b &= b - 1) f(s.members[s.kind_of[t]][__builtin_ctz(b)]);
+            }
+        }
+        void visit(int16_t t)
+        {
+            index[t] = low[t] = static_cast<int16_t>(count++);
+            stack[depth++] = t;
+            on_stack.add(t);
+            reach[t] = s.free_in(left, t) ? kind_bit(s.kind_of[t]) : 0;
+            waits(t, [&](int16_t u) {
+                if (index[u] < 0) {
+                    visit(u);
+                    low[t] = std::min(low[t], low[u]);
+                    reach[t] |= reach[u];
+                } else if (on_stack.has(u)) {
+                    low[t] = std::min(low[t], index[u]);
+                } else {
+                    reach[t] |= reach[u];
+                }
+            });
+            if (low[t] != index[t]) return;
+            Kinds k = 0;
+            for (int i = depth - 1; stack[i] != t; --i) k |= reach[stack[i]];
+            k |= reach[t];
+            int16_t u;
+            do {
+                u = stack[--depth];
+                on_stack.drop(u);
+                reach[u] = k;
+            } while (u != t);
+            const int size = __builtin_popcountll(k);
+            if (size < best_size) best = k, best_size = size;
+        }
+    };
+    Kinds why_stuck(const TileSet& s, const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair) const
     {
-        TileSet key{};
-        key.w[0] = 0xcbf29ce484222325ull, key.w[1] = 0x84222325cbf29ce4ull;
+        StuckWalk walk{*this, s, mate, may_pair};
+        walk.index.fill(-1);
+        for (int w = 0; w < 3; ++w)
+            for (uint64_t bits = s.w[w]; bits; bits &= bits - 1) {
+                const int16_t t = static_cast<int16_t>(w * 64 + __builtin_ctzll(bits));
+                if (walk.index[t] < 0) walk.visit(t);
+            }
+        if (walk.best_size <= CLASSES) return walk.best;
+        Kinds all = 0;   // no tiles left: not a failure, but never a wrong reason
+        for (int c : kinds) all |= kind_bit(c);
+        return all;
+    }
+
+    // On a win, `order` and `settled` get the moment each tile went and its partner; otherwise, unless
+    // the allowance ran out, `why` gets the reason.
+    // Pairings already shown to clear nothing, by two hashes of the partners, with why: the search over
+    // partners starts again from the top each turn and goes the same way. A pairing refuted while the
+    // search jumped back over it is refuted all the same.
+    RefutedTable refuted;
+    // Where the search branched at a pairing it ran out of allowance under: the next turn goes the same
+    // way there, so what the last one refuted below is found again in the table.
+    static constexpr uint64_t NO_KIND = CLASSES;
+    RefutedTable branched;
+
+    // How often each kind was among the reasons of a failed clearing, the latest counting most: the kinds
+    // most to blame are tried first, as where the search goes wrong is decided soonest there.
+    std::array<double, CLASSES> blamed{};
+    double blame_step = 1;
+    Kinds blame(Kinds k)
+    {
+        for (Kinds b = k; b; b &= b - 1) blamed[__builtin_ctzll(b)] += blame_step;
+        blame_step *= 1.01;
+        if (blame_step > 1e100) {
+            for (double& x : blamed) x *= 1e-100;
+            blame_step *= 1e-100;
+        }
+        return k;
+    }
+
+    // What is known of each kind's choices for its first open tile from above.
+    // Choices ruled out: settling more partners only makes a clearing harder, so a choice ruled out for
+    // a pairing stays ruled out for every pairing that settles more. Where the tiles each one's clearing
+    // left are kept: they stay stuck among themselves under a pairing that settles more, so they still
+    // tell why. And for choices that cleared, the order the clearing took the tiles in, with the moment
+    // of each kind's last settling on this line, to tell which kinds were settled since.
+    struct Known {
+        std::array<uint8_t, CLASSES> choices{};   // ruled out
+        std::array<int16_t, CLASSES> at{};        // into `ruled_out_left`, when there are any
+        std::array<std::array<int16_t, MOST_OF_A_KIND>, CLASSES> cleared{};   // into `clearing_orders`, plus one
+        std::array<uint32_t, CLASSES> settled_at{};
+    };
+    std::vector<std::array<TileSet, MOST_OF_A_KIND>> ruled_out_left;
+    struct ClearingOrder {
+        std::array<int16_t, N> steps;
+        uint32_t tick;   // settlings up to then
+    };
+    std::vector<ClearingOrder> clearing_orders;
+    uint32_t ticks = 0;
+
+    // How far a clearing's order for a looser pairing still holds under this one, which settles more of
+    // the kinds in `changed`: up to the first step where a pair settled since went without its partner
+    // free at that moment, or a tile of those kinds still open had no tile it may still pair with free
+    // or gone (N when there is none). Up to then the clearing can take such a pair at the first one's
+    // moment, as taking tiles sooner never holds any other back: so when it holds to the end, it clears
+    // the board under this pairing as well, and otherwise a clearing may start from where it broke.
+    int16_t order_breaks(const std::array<int16_t, N>& s, Kinds changed, const std::array<int16_t, N>& mate,
+                         const std::array<uint8_t, N>& may_pair) const
+    {
+        auto free_at = [&](int16_t y, int16_t k) {
+            auto gone = [&](int16_t x) { return x == NONE || s[x] < k; };
+            return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
+        };
+        int16_t breaks = N;
+        for (; changed; changed &= changed - 1) {
+            const int c = __builtin_ctzll(changed);
+            for (int k = 0; k < member_count[c]; ++k) {
+                const int16_t x = members[c][k];
+                if (!present.has(x) || s[x] >= breaks) continue;
+                const int16_t m = mate[x];
+                if (m != NONE) {
+                    if (s[x] < s[m] && !free_at(m, s[x])) breaks = s[x];
+                    continue;
+                }
+                bool goes = false;
+                for (unsigned bits = may_pair[x]; bits && !goes; bits &= bits - 1) {
+                    const int16_t u = members[c][__builtin_ctz(bits)];
+                    goes = s[u] < s[x] || free_at(u, s[x]);
+                }
+                if (!goes) breaks = s[x];
+            }
+        }
+        return breaks;
+    }
+
+    // Nogoods: for each pairing refuted, its partners of the kinds in the reason, which no winning pairing
+    // holds all of. Each is watched through one of its kinds, one whose partners in it are not all settled
+    // on the line being searched: only settling that kind can make it hold. Every partner settled is first
+    // a choice tried, and trying it looks at the nogoods watched through its kind, moving the watch to a
+    // kind not held yet. A new one is watched through the kind settled last: going back up, it is the
+    // first to come open, and every pairing on the way that still holds it all has jumped back already.
+    struct Nogood {
+        std::vector<std::pair<int8_t, uint64_t>> parts;   // a kind, and its pairs (bit 8 × i + j by place)
+        int watched;                                        // into `parts`
+    };
+    std::vector<Nogood> nogoods;
+    std::array<std::vector<int32_t>, CLASSES> watching{};
+    static constexpr size_t MOST_NOGOODS = 50'000;   // some 15 MB at most
+
+    uint64_t pairs_of(const std::array<int16_t, N>& mate, int c) const
+    {
+        uint64_t p = 0;
+        for (int i = 0; i < member_count[c]; ++i) {
+            const int16_t x = members[c][i];
+            if (present.has(x) && mate[x] != NONE && place_in_kind[mate[x]] > i) p |= uint64_t{1} << (i * 8 + place_in_kind[mate[x]]);
+        }
+        return p;
+    }
+    // The kinds of a nogood held once kind c's pairs are `c_pairs` and the others' `pairs`, or none.
+    Kinds nogood_held(int c, uint64_t c_pairs, const std::array<uint64_t, CLASSES>& pairs)
+    {
+        auto held = [&](const std::pair<int8_t, uint64_t>& part) {
+            return ((part.first == c ? c_pairs : pairs[part.first]) & part.second) == part.second;
+        };
+        std::vector<int32_t>& list = watching[c];
+        for (size_t i = 0; i < list.size();) {
+            Nogood& ng = nogoods[list[i]];
+            if (!held(ng.parts[ng.watched])) {
+                ++i;
+                continue;
+            }
+            int other = 0;
+            while (other < static_cast<int>(ng.parts.size()) && held(ng.parts[other])) ++other;
+            if (other == static_cast<int>(ng.parts.size())) {
+                Kinds k = 0;
+                for (const auto& part : ng.parts) k |= kind_bit(part.first);
+                return k;
+            }
+            ng.watched = other;
+            watching[ng.parts[other].first].push_back(list[i]);
+            list[i] = list.back();
+            list.pop_back();
+        }
+        return 0;
+    }
+    void learn(const std::array<int16_t, N>& mate, const Known& known, Kinds why)
+    {
+        if (nogoods.size() >= MOST_NOGOODS) return;
+        Nogood ng;
+        ng.watched = 0;
+        for (; why; why &= why - 1) {
+            const int c = __builtin_ctzll(why);
+            if (const uint64_t p = pairs_of(mate, c)) {
+                if (!ng.parts.empty() && known.settled_at[c] > known.settled_at[ng.parts[ng.watched].first])
+                    ng.watched = static_cast<int>(ng.parts.size());
+                ng.parts.emplace_back(static_cast<int8_t>(c), p);
+            }
+        }
+        if (ng.parts.empty()) return;
+        watching[ng.parts[ng.watched].first].push_back(static_cast<int32_t>(nogoods.size()));
+        nogoods.push_back(std::move(ng));
+    }
+
+    bool pair_up(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair, const Known& known,
+                 std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why)
+    {
+        uint64_t h0 = 0xcbf29ce484222325ull, h1 = 0x84222325cbf29ce4ull;
         for (int t = 0; t < N; ++t) {
             const uint64_t m = static_cast<uint16_t>(mate[t]);
-            key.w[0] = (key.w[0] ^ m) * 0x100000001b3ull;
-            key.w[1] = (key.w[1] ^ (m + static_cast<uint64_t>(t) * 977)) * 0x9E3779B97F4A7C15ull;
-            key.w[1] ^= key.w[1] >> 29;
+            h0 = (h0 ^ m) * 0x100000001b3ull;
+            h1 = (h1 ^ (m + static_cast<uint64_t>(t) * 977)) * 0x9E3779B97F4A7C15ull;
+            h1 ^= h1 >> 29;
         }
-        if (refuted.holds(key)) return false;
-        if (settle_and_pair_up(mate, may_pair, order, settled)) return true;
-        if (!out_of_budget) refuted.add(key);
+        if (refuted.find(h0, h1, why)) return false;
+        uint64_t kind = NO_KIND;
+        branched.find(h0, h1, kind);
+        if (settle_and_pair_up(mate, may_pair, known, order, settled, why, kind)) return true;
+        if (out_of_budget && kind != NO_KIND) branched.add(h0, h1, kind);
+        if (!out_of_budget) {
+            refuted.add(h0, h1, why);
+            learn(mate, known, why);
+        }
         return false;
     }
 
-    bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair,
-                            std::array<int16_t, N>& order, std::array<int16_t, N>& settled)
+    bool settle_and_pair_up(std::array<int16_t, N> mate, std::array<uint8_t, N> may_pair, Known known,
+                            std::array<int16_t, N>& order, std::array<int16_t, N>& settled, Kinds& why,
+                            uint64_t& branch_kind)
     {
         ++positions;
         if (work() > budget) {
             out_of_budget = true;
             return false;
         }
-        std::array<int16_t, N> steps;
-        int best = -1, best_key = 1 << 30;
+        struct Trim {   // what this call adds to `ruled_out_left` goes with it
+            std::vector<std::array<TileSet, MOST_OF_A_KIND>>& v;
+            size_t size;
+            ~Trim() { v.resize(size); }
+        } trim{ruled_out_left, ruled_out_left.size()};
+        struct TrimOrders {
+            std::vector<ClearingOrder>& v;
+            size_t size;
+            ~TrimOrders() { v.resize(size); }
+        } trim_orders{clearing_orders, clearing_orders.size()};
+        auto settled_since = [&](uint32_t tick) {
+            Kinds k = 0;
+            for (int c : kinds)
+                if (known.settled_at[c] > tick) k |= kind_bit(c);
+            return k;
+        };
+        // A reason about the pairing now, restated about the pairing this call began with: a kind settled
+        // here stands for the reasons its other choices failed.
+        std::array<Kinds, CLASSES> stands_for;
+        for (int c : kinds) stands_for[c] = kind_bit(c);
+        auto restate = [&](Kinds k) {
+            Kinds r = 0;
+            for (; k; k &= k - 1) r |= stands_for[__builtin_ctzll(k)];
+            return r;
+        };
+        // Why t[0] of kind c pairs with none of the choices in `ruled_out`, given the tiles each one's clearing
+        // left. A winning pairing that keeps the reasons pairs t[0] with a choice left; it must keep this
+        // kind's partners settled so far too, when there are any. Pairs that cannot be need no reason.
+        std::array<TileSet, MOST_OF_A_KIND> stuck;
+        auto why_refuted = [&](int c, const KindTiles& t, int n, unsigned ruled_out, const std::array<TileSet, MOST_OF_A_KIND>& left) {
+            Kinds r = n < member_count[c] ? kind_bit(c) : 0;
+            for (; ruled_out; ruled_out &= ruled_out - 1) {
+                const int y = __builtin_ctz(ruled_out);
+                auto m = mate;
+                auto mp = may_pair;
+                settle(m, mp, t, n, y);
+                r |= blame(why_stuck(left[y], m, mp)) & ~kind_bit(c);
+            }
+            return r;
+        };
+        auto left_of = [&](int c) -> const std::array<TileSet, MOST_OF_A_KIND>& {
+            return known.choices[c] ? ruled_out_left[known.at[c]] : stuck;
+        };
+        std::array<uint64_t, CLASSES> pairs{};
+        for (int c : kinds) pairs[c] = pairs_of(mate, c);
+        std::array<int16_t, N> steps, run;
+        std::array<TileSet, N + 1> lying;
+        int best = -1, best_choices = 0, best_late = 0;
         uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
+        Kinds best_barred = 0;
         for (bool changed = true; changed;) {
             changed = false;
             steps.fill(-1);
-            if (!loosely_clears(mate, may_pair, &steps)) return false;
+            if (!loosely_clears(mate, may_pair, &steps, nullptr, &stuck[0])) {
+                why = restate(blame(why_stuck(stuck[0], mate, may_pair)));
+                return false;
+            }
             auto free_at = [&](int16_t y, int16_t k) {
                 auto gone = [&](int16_t x) { return x == NONE || steps[x] < k; };
                 return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
@@ -666,21 +1203,45 @@ struct Search {
             auto together = [&](int16_t x, int16_t y) {
                 return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
             };
-            best = -1, best_key = 1 << 30;
-            int16_t settled_since = N;   // the first step of a tile this pass has settled
+            // The tiles that lay at each step of this clearing, found once for every kind to start from.
+            bool have_lying = false;
+            auto lying_at = [&](int16_t k) {
+                if (!have_lying) {
+                    std::array<TileSet, N + 1> went{};   // went at each step
+                    for (int w = 0; w < 3; ++w)
+                        for (uint64_t bits = present.w[w]; bits; bits &= bits - 1) {
+                            const int x = w * 64 + __builtin_ctzll(bits);
+                            went[steps[x]].add(x);
+                        }
+                    lying[0] = present;
+                    for (int i = 0; i < N; ++i)
+                        for (int w = 0; w < 3; ++w) lying[i + 1].w[w] = lying[i].w[w] & ~went[i].w[w];
+                    have_lying = true;
+                }
+                return lying[std::min<int16_t>(k, N)];
+            };
+            best = -1;
+            bool kept = false;   // branching where the last turn did
+            int16_t first_settled = N;   // the first step of a tile this pass has settled
             for (int c : kinds) {
                 KindTiles t;
                 const int n = open_tiles(mate, c, t);
                 if (n == 0) continue;
-                uint8_t ok = 0, tog = 0;
+                uint8_t ok = 0, tog = 0, ruled_out = 0;
+                Kinds barred = 0;   // why the choices a nogood holds fail
                 TileSet from;
                 bool have_from = false;
+                int16_t first_step = 0;
                 for (int y = 1; y < n; ++y) {
-                    if (!can_pair(t[0], t[y])) continue;
+                    if (!can_pair(t[0], t[y]) || (known.choices[c] >> y & 1)) continue;
                     if (together(t[0], t[y])) tog |= 1 << y;
                     auto m = mate;
                     auto mp = may_pair;
                     if (!settle(m, mp, t, n, y)) continue;
+                    if (const Kinds held = nogood_held(c, pairs_of(m, c), pairs)) {
+                        barred |= held & ~kind_bit(c);
+                        continue;
+                    }
                     if (n == 4 && together(t[0], t[y]) && together(m[t[y == 1 ? 2 : 1]], t[y == 1 ? 2 : 1])) {
                         ok |= 1 << y;
                         continue;
@@ -696,41 +1257,113 @@ struct Search {
                     // Until a tile of this kind, or of one settled since, went, the loose clearing did
                     // not look at their pairings.
                     if (!have_from) {
-                        int16_t first_step = settled_since;
+                        first_step = first_settled;
                         for (int k = 0; k < n; ++k) first_step = std::min(first_step, steps[t[k]]);
-                        from = tiles_from(steps, first_step);
+                        from = lying_at(first_step);
                         have_from = true;
                     }
-                    if (loosely_clears(m, mp, nullptr, &from)) ok |= 1 << y;
+                    // Or start where an order this choice cleared in above breaks, when that is later.
+                    const std::array<int16_t, N>* base = &steps;
+                    const TileSet* start = &from;
+                    int16_t start_step = first_step;
+                    TileSet from_order;
+                    if (const int16_t at = known.cleared[c][y]) {
+                        const ClearingOrder& o = clearing_orders[at - 1];
+                        const Kinds since = settled_since(o.tick);
+                        const int16_t breaks = order_breaks(o.steps, since, m, mp);
+                        if (breaks == N) {
+                            ok |= 1 << y;
+                            continue;
+                        }
+                        from_order = tiles_from(o.steps, breaks);
+                        for (Kinds k = since; k; k &= k - 1)   // partners that went with one taken before
+                            for (int i = 0; i < member_count[__builtin_ctzll(k)]; ++i) {
+                                const int16_t x = members[__builtin_ctzll(k)][i];
+                                if (present.has(x) && m[x] != NONE && o.steps[x] >= breaks && o.steps[m[x]] < breaks)
+                                    from_order.drop(x);
+                            }
+                        if (size_of(from_order) < size_of(from))
+                            base = &o.steps, start = &from_order, start_step = breaks;
+                    }
+                    if (!loosely_clears(m, mp, &run, start, &stuck[y])) {
+                        ruled_out |= 1 << y;
+                        continue;
+                    }
+                    ok |= 1 << y;
+                    known.cleared[c][y] = 0;
+                    if (clearing_orders.size() >= 30000) continue;
+                    ClearingOrder o;
+                    o.tick = ticks;
+                    for (int x = 0; x < N; ++x)   // of partners taken apart before, the second at the first's moment
+                        o.steps[x] = start->has(x) ? static_cast<int16_t>(start_step + run[x])
+                                     : present.has(x) && m[x] != NONE ? std::min((*base)[x], (*base)[m[x]]) : (*base)[x];
+                    clearing_orders.push_back(o);
+                    known.cleared[c][y] = static_cast<int16_t>(clearing_orders.size());
+                }
+                if (ruled_out) {
+                    std::array<TileSet, MOST_OF_A_KIND> left = left_of(c);
+                    for (unsigned r = ruled_out; r; r &= r - 1) left[__builtin_ctz(r)] = stuck[__builtin_ctz(r)];
+                    known.choices[c] |= ruled_out;
+                    known.at[c] = static_cast<int16_t>(ruled_out_left.size());
+                    ruled_out_left.push_back(left);
                 }
                 const int choices = __builtin_popcount(ok);
-                if (choices == 0) return false;
+                if (choices == 0) {
+                    why = restate(why_refuted(c, t, n, known.choices[c], left_of(c)) | barred);
+                    return false;
+                }
                 if (choices == 1) {   // the clearings that ruled the others out saw a looser pairing: still sound
-                    for (int k = 0; k < n; ++k) settled_since = std::min(settled_since, steps[t[k]]);
+                    for (int k = 0; k < n; ++k) first_settled = std::min(first_settled, steps[t[k]]);
+                    const Kinds reason = restate(why_refuted(c, t, n, known.choices[c], left_of(c)) | barred);
                     settle(mate, may_pair, t, n, __builtin_ctz(ok));
+                    pairs[c] = pairs_of(mate, c);
+                    known.choices[c] = 0;   // its first open tile is another now
+                    known.cleared[c].fill(0);
+                    known.settled_at[c] = ++ticks;
+                    stands_for[c] = reason;
                     changed = true;
                     continue;
                 }
-                int late = 0;   // of kinds with as few choices, the one the loose clearing gets to last
+                // The fewest choices for the most blame; of those alike, the kind the loose clearing gets to last.
+                int late = 0;
                 for (int k = 0; k < n; ++k) late = std::max<int>(late, steps[t[k]]);
-                const int key = choices * 1000 - late;
-                if (key < best_key) best = c, best_key = key, best_ok = ok, best_together = ok & tog;
+                const double mine = choices * (1 + blamed[best < 0 ? c : best]);
+                const double theirs = best_choices * (1 + blamed[c]);
+                const bool again = c == static_cast<int>(branch_kind);
+                if (!kept && (again || best < 0 || mine < theirs || (mine == theirs && late > best_late)))
+                    best = c, best_choices = choices, best_late = late, best_ok = ok, best_together = ok & tog, best_barred = barred;
+                kept |= again;
             }
         }
+        branch_kind = static_cast<uint64_t>(best < 0 ? NO_KIND : best);
         if (best < 0) {   // every tile settled, and the clearing took them all
             order = steps;
             settled = mate;
             return true;
         }
+        // The pairing differs from a child's only in kind `best`: a child's reason without it refutes this
+        // pairing as well, and the other choices need no trying.
         KindTiles t;
         const int n = open_tiles(mate, best, t);
+        Kinds failed = why_refuted(best, t, n, known.choices[best], left_of(best)) | best_barred;
+        Known below = known;
+        below.choices[best] = 0;
+        below.cleared[best].fill(0);
         for (unsigned ok = best_together | (best_ok & ~best_together) << 8; ok; ok &= ok - 1) {   // those first
+            below.settled_at[best] = ++ticks;
             auto m = mate;
             auto mp = may_pair;
             settle(m, mp, t, n, __builtin_ctz(ok) & 7);
-            if (pair_up(m, mp, order, settled)) return true;
+            Kinds child = 0;
+            if (pair_up(m, mp, below, order, settled, child)) return true;
             if (out_of_budget) return false;
+            if (!(child & kind_bit(best))) {
+                why = restate(child);
+                return false;
+            }
+            failed |= child & ~kind_bit(best);
         }
+        why = restate(failed);
         return false;
     }
 
@@ -797,7 +1430,8 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         for (int c : s->kinds) s->open_mates(mate, may_pair, c);
         s->budget = limit;
         s->out_of_budget = false;
-        if (s->pair_up(mate, may_pair, order, settled)) return SolveOutcome::solved;
+        Search::Kinds why = 0;
+        if (s->pair_up(mate, may_pair, Search::Known{}, order, settled, why)) return SolveOutcome::solved;
         return s->out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution;
     };
     // The move search finds most wins soonest, the search over partners most proofs: each in turn, with

@@ -159,13 +159,86 @@ TEST(Solver, TheSearchOverPartnersClearsWholeDealsByTheRules)
     EXPECT_GE(lost, 3);
 }
 
+// Where one tile alone blocks another from the side: the ends of the two middle rows, and the top four under
+// the single tile. Boards drawn mostly from there, against the plain search, for both searches.
+TEST(Solver, VerdictsAgreeWithAPlainSearchWhereOneTileBlocksFromTheSide)
+{
+    auto lone_side_place = [](const TilePos& p) {
+        return (p.layer == 0 && (p.row == 3 || p.row == 4) && (p.col <= 2 || p.col >= 11)) || p.layer >= 3;
+    };
+    std::mt19937 rng(77);
+    int lost = 0, won = 0;
+    for (int k = 0; k < 150; ++k) {
+        std::vector<TilePos> cells(qv::layout_table.begin(), qv::layout_table.end());
+        std::shuffle(cells.begin(), cells.end(), rng);
+        std::stable_partition(cells.begin(), cells.end(), [&](const TilePos& p) { return lone_side_place(p) && rng() % 5 != 0; });
+        std::stable_partition(cells.begin() + 12, cells.end(), [](const TilePos& p) { return p.layer == 0 && (p.row == 3 || p.row == 4); });
+        const std::vector<qv::TileCode> codes = {3, 3, 3, 3, 18, 18, 4, 4, 4, 4, 19, 19, 22, 23, 5, 5, 5, 5, 24, 25};
+        Board b{};
+        b.cells.fill(NO_TILE);
+        const int n = 12 + static_cast<int>(rng() % 5) * 2;
+        std::vector<qv::TileCode> chosen(codes.begin(), codes.begin() + n);
+        std::shuffle(chosen.begin(), chosen.end(), rng);
+        for (int t = 0; t < n; ++t) b.at(cells[t]) = chosen[t];
+        std::set<std::vector<qv::TileCode>> seen;
+        Board copy = b;
+        const bool plain = clearable(copy, seen);
+        for (auto solver : {qv::solve_board, qv::solve_board_by_partners}) {
+            qv::SolveResult r = solver(b, qv::SOLVE_BUDGET);
+            ASSERT_NE(r.outcome, SolveOutcome::undecided) << "board " << k;
+            ASSERT_EQ(r.outcome == SolveOutcome::solved, plain) << "board " << k;
+            if (plain) {
+                EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "board " << k;
+            }
+        }
+        (plain ? won : lost)++;
+    }
+    EXPECT_GT(lost, 10);
+    EXPECT_GT(won, 10);
+}
+
+// Deals whose searches go deepest, with the verdicts a search without allowance gave them: both searches
+// must reach the same (a choice jumped back over wrongly would call a won deal lost).
+TEST(Solver, TheDeepestDealsGetTheVerdictsOfASearchWithoutAllowance)
+{
+    struct Case {
+        void (*generator)();
+        uint16_t seed;
+        SolveOutcome outcome;
+    };
+    const Case cases[] = {
+        {qv::deal_bottom_up, 356, SolveOutcome::no_solution}, {qv::deal_bottom_up, 618, SolveOutcome::no_solution},
+        {qv::deal_bottom_up, 962, SolveOutcome::no_solution}, {qv::deal_bottom_up, 180, SolveOutcome::no_solution},
+        {qv::deal_bottom_up, 111, SolveOutcome::solved},      {qv::deal_bottom_up, 122, SolveOutcome::solved},
+        {qv::deal_shuffled, 95, SolveOutcome::solved},        {qv::deal_shuffled, 196, SolveOutcome::no_solution},
+        {qv::deal_shuffled, 382, SolveOutcome::no_solution},  {qv::deal_shuffled, 492, SolveOutcome::no_solution},
+        {qv::deal_shuffled, 253, SolveOutcome::no_solution},  {qv::deal_shuffled, 248, SolveOutcome::solved},
+        // Won deals the search over partners must settle many kinds on the way to
+        {qv::deal_bottom_up, 277, SolveOutcome::solved},      {qv::deal_bottom_up, 315, SolveOutcome::solved},
+        {qv::deal_bottom_up, 407, SolveOutcome::solved},      {qv::deal_shuffled, 43, SolveOutcome::solved},
+        {qv::deal_shuffled, 82, SolveOutcome::solved},        {qv::deal_shuffled, 132, SolveOutcome::solved},
+    };
+    for (const Case& c : cases) {
+        const Board b = deal_of(c.seed, c.generator);
+        for (auto solve : {qv::solve_board, qv::solve_board_by_partners}) {
+            qv::SolveResult r = solve(b, 50'000'000);
+            EXPECT_EQ(r.outcome, c.outcome) << "seed " << c.seed;
+            if (r.outcome == SolveOutcome::solved) {
+                EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "seed " << c.seed;
+            }
+        }
+    }
+}
+
 TEST(Solver, BoardsItCannotJudgeAndBoardsWithNoPairLeft)
 {
     Board empty{};
     empty.cells.fill(NO_TILE);
-    qv::SolveResult r = qv::solve_board(empty);
-    EXPECT_EQ(r.outcome, SolveOutcome::solved);
-    EXPECT_TRUE(r.pairs.empty());
+    for (auto solver : {qv::solve_board, qv::solve_board_by_partners}) {
+        qv::SolveResult r = solver(empty, qv::SOLVE_BUDGET);
+        EXPECT_EQ(r.outcome, SolveOutcome::solved);
+        EXPECT_TRUE(r.pairs.empty());
+    }
 
     Board off_layout = empty;
     off_layout.at(0, 0, 0) = 5;   // (0, 0, 0) is no layout position
