@@ -62,14 +62,16 @@ small_files() {  # DIR
 # (it needs no player's directory), answers as the build tree's does: the same output, errors and
 # status, and the same picture of a board, drawn with the art of its own install.
 companion_runs() {  # BIN_DIR NAME
-    local bin=$1 w=$tmp/companion-$2 expected args
+    local bin=$1 w=$tmp/companion-$2 expected args leaks=${ASAN_OPTIONS:-}
+    # A stripped program's kept sprite sets cannot be forgiven by name in a sanitizer build.
+    file -b "$bin/quorvane-db" | grep -q ', stripped' && leaks=${leaks:+$leaks:}detect_leaks=0
     small_files "$w"
     [ "$(PATH=$bin:$PATH command -v quorvane-db)" = "$bin/quorvane-db" ] || fail "$bin/quorvane-db is not found on the PATH"
     while read -r expected args; do
         (cd "$w" && "$game_dir/quorvane-db" $args >"$tmp/built.out" 2>"$tmp/built.err")
         [ $? -eq "$expected" ] || { cat "$tmp/built.err"; fail "the build's quorvane-db $args did not end with $expected"; }
         [ -e "$w/out.png" ] && mv "$w/out.png" "$w/built.png"
-        (cd "$w" && env -u HOME -u XDG_DATA_HOME PATH="$bin:$PATH" quorvane-db $args >"$tmp/db.out" 2>"$tmp/db.err")
+        (cd "$w" && env -u HOME -u XDG_DATA_HOME PATH="$bin:$PATH" ASAN_OPTIONS="$leaks" quorvane-db $args >"$tmp/db.out" 2>"$tmp/db.err")
         status=$?
         [ $status -eq "$expected" ] || { cat "$tmp/db.err"; fail "the $2 quorvane-db $args ended with $status, not $expected"; }
         cmp -s "$tmp/built.out" "$tmp/db.out" && cmp -s "$tmp/built.err" "$tmp/db.err" ||
@@ -217,6 +219,7 @@ if [ "$case" = rebuild ]; then
 fi
 
 if [ "$case" = companion ]; then
+    need file file
     p=$tmp/prefix
     install_to "$p"
     companion_runs "$p/bin" installed
