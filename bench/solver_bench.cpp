@@ -1,8 +1,10 @@
-// solver_bench.cpp: the solver over the first thousand deals of each generator, clock seeds 0 to 999.
+// solver_bench.cpp: the solver over the first thousand deals of each generator, clock seeds 0 to 999
+// (QV_SOLVE_DEALS=65536 takes every clock second a game can start at).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "model/board.h"
 #include "model/deal.h"
@@ -11,7 +13,12 @@
 
 namespace {
 
-constexpr int DEALS = 1000;
+int deal_count()
+{
+    const char* v = std::getenv("QV_SOLVE_DEALS");
+    const int n = v ? std::atoi(v) : 1000;
+    return n < 1 ? 1000 : n > 65536 ? 65536 : n;
+}
 
 // The board a game started at that clock second deals first.
 qv::Board first_deal(uint16_t seed, void (*generator)())
@@ -22,13 +29,14 @@ qv::Board first_deal(uint16_t seed, void (*generator)())
 
 void solve_deals(benchmark::State& state, void (*generator)())
 {
+    const int deals = deal_count();
     std::vector<qv::Board> boards;
-    for (int s = 0; s < DEALS; ++s) boards.push_back(first_deal(static_cast<uint16_t>(s), generator));
+    for (int s = 0; s < deals; ++s) boards.push_back(first_deal(static_cast<uint16_t>(s), generator));
     for (auto _ : state) {
         int solved = 0, lost = 0, undecided = 0, slowest_seed = 0;
         double total = 0, slowest = 0;
         uint64_t positions = 0;
-        for (int s = 0; s < DEALS; ++s) {
+        for (int s = 0; s < deals; ++s) {
             auto start = std::chrono::steady_clock::now();
             qv::SolveResult r = qv::solve_board(boards[s]);
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -42,7 +50,7 @@ void solve_deals(benchmark::State& state, void (*generator)())
         state.counters["solved"] = solved;
         state.counters["no_solution"] = lost;
         state.counters["undecided"] = undecided;
-        state.counters["mean_ms"] = total / DEALS;
+        state.counters["mean_ms"] = total / deals;
         state.counters["slowest_ms"] = slowest;
         state.counters["slowest_seed"] = slowest_seed;
         state.counters["positions"] = static_cast<double>(positions);
