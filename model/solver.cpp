@@ -185,7 +185,7 @@ struct Search {
     uint64_t positions = 0, budget = 0;
     mutable uint64_t clearings = 0;             // loose clearings run
     bool out_of_budget = false;
-    uint64_t noise_state = 1, shake = 0;        // ties broken at random after the first round
+    uint64_t noise_state = 1, shake = 0;        // move order shaken at random after the first round
 
     uint64_t work() const { return positions + clearings / CLEARINGS_PER_POSITION; }
     uint64_t noise()
@@ -773,7 +773,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         if (s->member_count[c] % 2 != 0) return {SolveOutcome::no_solution, {}, 0};
         if (s->member_count[c] > 0) s->kinds.push_back(c);
     }
-    // Restarts with a growing allowance and shaken ties: a line of play gone wrong early costs only its
+    // Restarts with a growing allowance and a shaken order: a line of play gone wrong early costs only its
     // allowance, and what was found lost stays known.
     int round = 0;
     uint64_t allowance = 2000;
@@ -781,7 +781,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         for (; s->work() < limit; ++round) {
             s->budget = std::min(limit, s->work() + allowance);
             s->out_of_budget = false;
-            s->shake = round == 0 ? 0 : 15;
+            s->shake = round == 0 ? 0 : 127;   // outweighs up to seven tiles freed: wins hide off the greedy line
             s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
             if (s->search(Search::Bans{})) return SolveOutcome::solved;
             if (!s->out_of_budget) return SolveOutcome::no_solution;
