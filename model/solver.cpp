@@ -327,7 +327,8 @@ struct Search {
         for (int k = 0; k < 4; ++k) mate[t[k]] = NONE;
     }
 
-    // Tiles that are blocked now and free once a and b are gone.
+    // Tiles that are blocked now and free once a and b are gone; one that then has a free tile of its kind
+    // to go with counts twice, as it opens a move.
     int freed_by(int16_t a, int16_t b)
     {
         std::array<int16_t, 12> blocked;
@@ -342,7 +343,19 @@ struct Search {
         present.drop(a);
         present.drop(b);
         int n = 0;
-        for (int k = 0; k < count; ++k) n += is_free(blocked[k]);
+        for (int k = 0; k < count; ++k) {
+            const int16_t d = blocked[k];
+            if (!is_free(d)) continue;
+            ++n;
+            const int c = kind_of[d];
+            for (int i = 0; i < member_count[c]; ++i) {
+                const int16_t u = members[c][i];
+                if (u != d && present.has(u) && is_free(u) && can_pair(u, d)) {
+                    ++n;
+                    break;
+                }
+            }
+        }
         present.add(a);
         present.add(b);
         return n;
