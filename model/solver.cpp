@@ -171,6 +171,9 @@ struct Move {
 struct Search {
     static constexpr size_t TEST_SPLITS_EVERY = 2;          // pairs taken between full tests of every split
     static constexpr uint64_t CLEARINGS_PER_POSITION = 1;   // in the budget: most of the time goes there
+    // Restarts shake the order of a line's first pairs only: below, each round goes the same way and finds
+    // what the last one proved lost, so the proof of a lost deal is not begun again each round.
+    static constexpr size_t SHAKEN_PAIRS = 16;
 
     const Geometry& g = geometry();
     TileSet present;
@@ -510,7 +513,8 @@ struct Search {
                     if (n == 4 ? (bans.split[c] >> split_of(i, j) & 1) != 0
                                : pair_banned(bans, c, t[i], t[j]) || !pairable(t, n, 1u << i | 1u << j))
                         continue;
-                    moves[move_count++] = {t[i], t[j], freed_by(t[i], t[j]) * 16 + static_cast<int>(noise() & shake)};
+                    const int shaken = static_cast<int>(noise() & (path.size() < SHAKEN_PAIRS ? shake : 0));
+                    moves[move_count++] = {t[i], t[j], freed_by(t[i], t[j]) * 16 + shaken};
                 }
             }
         }
