@@ -170,6 +170,8 @@ struct Move {
 
 struct Search {
     static constexpr size_t TEST_SPLITS_EVERY = 2;          // pairs taken between full tests of every split
+    // The first round follows the greedy line, which mostly wins outright: fewer tests there.
+    static constexpr size_t FIRST_ROUND_TESTS_SPLITS_EVERY = 8;
     static constexpr uint64_t CLEARINGS_PER_POSITION = 1;   // in the budget: most of the time goes there
     // Restarts shake the order of a line's first pairs only: below, each round goes the same way and finds
     // what the last one proved lost, so the proof of a lost deal is not begun again each round.
@@ -188,6 +190,7 @@ struct Search {
     uint64_t positions = 0, budget = 0;
     mutable uint64_t clearings = 0;             // loose clearings run
     bool out_of_budget = false;
+    size_t test_splits_every = TEST_SPLITS_EVERY;
     uint64_t noise_state = 1, shake = 0;        // move order shaken at random after the first round
 
     uint64_t work() const { return positions + clearings / CLEARINGS_PER_POSITION; }
@@ -449,7 +452,7 @@ struct Search {
 
         // Each split still allowed must survive the loose clearing on its own. Where the loose clearing
         // already took each pair of the split while both were free, it passes without another run.
-        for (bool changed = path.size() % TEST_SPLITS_EVERY == 0, first = true; changed; first = false) {
+        for (bool changed = path.size() % test_splits_every == 0, first = true; changed; first = false) {
             changed = false;
             if (!first) {
                 steps.fill(-1);
@@ -798,6 +801,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         for (; s->work() < limit; ++round) {
             s->budget = std::min(limit, s->work() + allowance);
             s->out_of_budget = false;
+            s->test_splits_every = round == 0 ? Search::FIRST_ROUND_TESTS_SPLITS_EVERY : Search::TEST_SPLITS_EVERY;
             s->shake = round == 0 ? 0 : 127;   // outweighs up to seven tiles freed: wins hide off the greedy line
             s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
             if (s->search(Search::Bans{})) return SolveOutcome::solved;
