@@ -806,7 +806,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
             s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
             if (s->search(Search::Bans{})) return SolveOutcome::solved;
             if (!s->out_of_budget) return SolveOutcome::no_solution;
-            allowance = allowance * 3 / 2;
+            allowance = allowance * 13 / 10;   // slow growth: more rounds, as a win mostly needs only a new start
         }
         return SolveOutcome::undecided;
     };
