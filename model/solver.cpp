@@ -367,6 +367,40 @@ struct Search {
         return n;
     }
 
+    // Whether the clearing that went in `steps` still holds once each pair of split p of t goes in one step:
+    // a pair whose later tile was already free when the earlier went goes then; otherwise the earlier waits
+    // for the later, and it and every tile it could block must still be free when they go.
+    bool split_fits(const KindTiles& t, int p, const std::array<int16_t, N>& steps) const
+    {
+        std::array<int16_t, 2> moved, moved_to, waited;
+        int nw = 0;
+        auto step_of = [&](int16_t x) { return x == moved[0] ? moved_to[0] : x == moved[1] ? moved_to[1] : steps[x]; };
+        auto free_then = [&](int16_t y) {   // by the new steps
+            const int16_t k = step_of(y);
+            auto gone = [&](int16_t x) { return x == NONE || step_of(x) < k; };
+            return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
+        };
+        for (int q = 0; q < 2; ++q) {
+            int16_t a = t[PAIRINGS[p][q][0]], b = t[PAIRINGS[p][q][1]];
+            if (steps[a] > steps[b]) std::swap(a, b);
+            auto gone = [&](int16_t x) { return x == NONE || steps[x] < steps[a]; };
+            if (gone(g.up[b]) && (gone(g.left[b]) || gone(g.right[b]))) {
+                moved[q] = b, moved_to[q] = steps[a];
+            } else {
+                moved[q] = a, moved_to[q] = steps[b];
+                waited[nw++] = a;
+            }
+        }
+        for (int w = 0; w < nw; ++w) {
+            const int16_t d = waited[w];
+            for (int k = 0; k < g.dependant_count[d]; ++k) {
+                const int16_t z = g.dependants[d][k];
+                if (present.has(z) && !free_then(z)) return false;
+            }
+        }
+        return free_then(moved[0]) && free_then(moved[1]);
+    }
+
     // What this line of play has shown cannot be part of any game from here: for a kind with four tiles
     // left, splits into pairs; for a kind with more, pairs (bit 8 × i + j by place in the kind).
     struct Bans {
@@ -477,6 +511,7 @@ struct Search {
                     if (taken_together(t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) &&
                         taken_together(t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]))
                         continue;
+                    if (split_fits(t, p, steps)) continue;   // a test skipped only prunes less
                     if (!have_from) {   // the clearing up to then never looked at these partners
                         from = tiles_from(steps, std::min({changed_since, steps[t[0]], steps[t[1]], steps[t[2]], steps[t[3]]}));
                         have_from = true;
