@@ -837,11 +837,11 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
             s->budget = std::min(limit, s->work() + allowance);
             s->out_of_budget = false;
             s->test_splits_every = round == 0 ? Search::FIRST_ROUND_TESTS_SPLITS_EVERY : Search::TEST_SPLITS_EVERY;
-            s->shake = round == 0 ? 0 : 127;   // outweighs up to seven tiles freed: wins hide off the greedy line
+            s->shake = round == 0 ? 0 : 127;   // outweighs up to seven points of freeing: wins hide off the greedy line
             s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
             if (s->search(Search::Bans{})) return SolveOutcome::solved;
             if (!s->out_of_budget) return SolveOutcome::no_solution;
-            allowance = allowance * 13 / 10;   // slow growth: more rounds, as a win mostly needs only a new start
+            allowance = allowance * 13 / 10;   // 30 % a round: many rounds, as a win mostly needs only a new start
         }
         return SolveOutcome::undecided;
     };
