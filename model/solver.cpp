@@ -265,7 +265,12 @@ struct Move {
 
 struct Search {
     static constexpr size_t TEST_SPLITS_EVERY = 2;          // pairs taken between full tests of every split
+    // The first round follows the greedy line, which mostly wins outright: fewer tests there.
+    static constexpr size_t FIRST_ROUND_TESTS_SPLITS_EVERY = 8;
     static constexpr uint64_t CLEARINGS_PER_POSITION = 1;   // in the budget: most of the time goes there
+    // Restarts shake the order of a line's first pairs only: below, each round goes the same way and finds
+    // what the last one proved lost, so the proof of a lost deal is not begun again each round.
+    static constexpr size_t SHAKEN_PAIRS = 16;
 
     const Geometry& g = geometry();
     TileSet present;
@@ -282,7 +287,8 @@ struct Search {
     uint64_t positions = 0, budget = 0;
     mutable uint64_t clearings = 0;             // loose clearings run
     bool out_of_budget = false;
-    uint64_t noise_state = 1, shake = 0;        // ties broken at random after the first round
+    size_t test_splits_every = TEST_SPLITS_EVERY;
+    uint64_t noise_state = 1, shake = 0;        // move order shaken at random after the first round
 
     uint64_t work() const { return positions + clearings / CLEARINGS_PER_POSITION; }
     uint64_t noise()
@@ -578,7 +584,8 @@ struct Search {
         for (int k = 0; k < 4; ++k) mate[t[k]] = NONE;
     }
 
-    // Tiles that are blocked now and free once a and b are gone.
+    // Tiles that are blocked now and free once a and b are gone; one that then has a free tile of its kind
+    // to go with counts twice, as it opens a move.
     int freed_by(int16_t a, int16_t b)
     {
         std::array<int16_t, 12> blocked;
@@ -593,10 +600,56 @@ struct Search {
         present.drop(a);
         present.drop(b);
         int n = 0;
-        for (int k = 0; k < count; ++k) n += is_free(blocked[k]);
+        for (int k = 0; k < count; ++k) {
+            const int16_t d = blocked[k];
+            if (!is_free(d)) continue;
+            ++n;
+            const int c = kind_of[d];
+            for (int i = 0; i < member_count[c]; ++i) {
+                const int16_t u = members[c][i];
+                if (u != d && present.has(u) && is_free(u) && can_pair(u, d)) {
+                    ++n;
+                    break;
+                }
+            }
+        }
         present.add(a);
         present.add(b);
         return n;
+    }
+
+    // Whether the clearing that went in `steps` still holds once each pair of split p of t goes in one step:
+    // a pair whose later tile was already free when the earlier went goes then; otherwise the earlier waits
+    // for the later, and it and every tile it could block must still be free when they go.
+    bool split_fits(const KindTiles& t, int p, const std::array<int16_t, N>& steps) const
+    {
+        std::array<int16_t, 2> moved, moved_to, waited;
+        int nw = 0;
+        auto step_of = [&](int16_t x) { return x == moved[0] ? moved_to[0] : x == moved[1] ? moved_to[1] : steps[x]; };
+        auto free_then = [&](int16_t y) {   // by the new steps
+            const int16_t k = step_of(y);
+            auto gone = [&](int16_t x) { return x == NONE || step_of(x) < k; };
+            return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
+        };
+        for (int q = 0; q < 2; ++q) {
+            int16_t a = t[PAIRINGS[p][q][0]], b = t[PAIRINGS[p][q][1]];
+            if (steps[a] > steps[b]) std::swap(a, b);
+            auto gone = [&](int16_t x) { return x == NONE || steps[x] < steps[a]; };
+            if (gone(g.up[b]) && (gone(g.left[b]) || gone(g.right[b]))) {
+                moved[q] = b, moved_to[q] = steps[a];
+            } else {
+                moved[q] = a, moved_to[q] = steps[b];
+                waited[nw++] = a;
+            }
+        }
+        for (int w = 0; w < nw; ++w) {
+            const int16_t d = waited[w];
+            for (int k = 0; k < g.dependant_count[d]; ++k) {
+                const int16_t z = g.dependants[d][k];
+                if (present.has(z) && !free_then(z)) return false;
+            }
+        }
+        return free_then(moved[0]) && free_then(moved[1]);
     }
 
     // What this line of play has shown cannot be part of any game from here: for a kind with four tiles
@@ -684,7 +737,7 @@ struct Search {
 
         // Each split still allowed must survive the loose clearing on its own. Where the loose clearing
         // already took each pair of the split while both were free, it passes without another run.
-        for (bool changed = path.size() % TEST_SPLITS_EVERY == 0, first = true; changed; first = false) {
+        for (bool changed = path.size() % test_splits_every == 0, first = true; changed; first = false) {
             changed = false;
             if (!first) {
                 steps.fill(-1);
@@ -709,6 +762,7 @@ struct Search {
                     if (taken_together(t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) &&
                         taken_together(t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]))
                         continue;
+                    if (split_fits(t, p, steps)) continue;   // a test skipped only prunes less
                     if (!have_from) {   // the clearing up to then never looked at these partners
                         from = tiles_from(steps, std::min({changed_since, steps[t[0]], steps[t[1]], steps[t[2]], steps[t[3]]}));
                         have_from = true;
@@ -748,7 +802,8 @@ struct Search {
                     if (n == 4 ? (bans.split[c] >> split_of(i, j) & 1) != 0
                                : pair_banned(bans, c, t[i], t[j]) || !pairable(t, n, 1u << i | 1u << j))
                         continue;
-                    moves[move_count++] = {t[i], t[j], freed_by(t[i], t[j]) * 16 + static_cast<int>(noise() & shake)};
+                    const int shaken = static_cast<int>(noise() & (path.size() < SHAKEN_PAIRS ? shake : 0));
+                    moves[move_count++] = {t[i], t[j], freed_by(t[i], t[j]) * 16 + shaken};
                 }
             }
         }
@@ -1406,7 +1461,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         if (s->member_count[c] % 2 != 0) return {SolveOutcome::no_solution, {}, 0};
         if (s->member_count[c] > 0) s->kinds.push_back(c);
     }
-    // Restarts with a growing allowance and shaken ties: a line of play gone wrong early costs only its
+    // Restarts with a growing allowance and a shaken order: a line of play gone wrong early costs only its
     // allowance, and what was found lost stays known.
     int round = 0;
     uint64_t allowance = 2000;
@@ -1414,11 +1469,12 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         for (; s->work() < limit; ++round) {
             s->budget = std::min(limit, s->work() + allowance);
             s->out_of_budget = false;
-            s->shake = round == 0 ? 0 : 15;
+            s->test_splits_every = round == 0 ? Search::FIRST_ROUND_TESTS_SPLITS_EVERY : Search::TEST_SPLITS_EVERY;
+            s->shake = round == 0 ? 0 : 127;   // outweighs up to seven points of freeing: wins hide off the greedy line
             s->noise_state = static_cast<uint64_t>(round) * 0x9E3779B97F4A7C15ull;
             if (s->search(Search::Bans{})) return SolveOutcome::solved;
             if (!s->out_of_budget) return SolveOutcome::no_solution;
-            allowance = allowance * 3 / 2;
+            allowance = allowance * 13 / 10;   // 30 % a round: many rounds, as a win mostly needs only a new start
         }
         return SolveOutcome::undecided;
     };
