@@ -25,8 +25,9 @@ struct SolveResult {
     uint64_t positions;              // positions the search looked at
 };
 
-// The search's allowance, counted in positions looked at and loose clearings run.
-constexpr uint64_t SOLVE_BUDGET = 850'000;
+// The search's allowance, counted in positions looked at and loose clearings run: a search that uses it
+// all takes about 1.5 s, and every first deal of either generator is decided within it.
+constexpr uint64_t SOLVE_BUDGET = 1'200'000;
 
 // The search over moves' first share of it; the search over partners takes twice as much, then each four times more.
 constexpr uint64_t SOLVE_BY_MOVES = 10'000;
