@@ -1,5 +1,7 @@
-// solver.cpp: a depth-first search over pair removals: forced moves, proofs of loss by a loose clearing,
-// splits of four into pairs ruled out as the search goes, restarts, and a table of lost positions.
+// solver.cpp: two searches taking turns. One over pair removals: forced moves, proofs of loss by a loose
+// clearing, splits of four into pairs ruled out as the search goes, restarts, a table of lost positions. One
+// over partners: a pairing per kind, judged by the loose clearing, jumping back past choices a failure does
+// not depend on and learning which partners cannot go together.
 #include "model/solver.h"
 
 #include <algorithm>
