@@ -3,6 +3,7 @@
 
 #include <random>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "model/board.h"
@@ -228,6 +229,186 @@ TEST(Solver, TheDeepestDealsGetTheVerdictsOfASearchWithoutAllowance)
             }
         }
     }
+}
+
+// The plain search for boards of up to 64 tiles: lost positions kept as the set of the board's tiles still
+// lying. Gives up past `most` positions, so that a board too wide for it is left out rather than slow.
+struct PlainSearch {
+    Board b;
+    std::vector<TilePos> tiles;
+    std::unordered_set<uint64_t> lost;
+    long positions = 0, most = 0;
+    bool gave_up = false;
+
+    bool clears(uint64_t lying)
+    {
+        if (lying == 0) return true;
+        if (++positions > most) gave_up = true;
+        if (gave_up || lost.count(lying)) return false;
+        std::vector<int> free;
+        for (int i = 0; i < static_cast<int>(tiles.size()); ++i)
+            if ((lying >> i & 1) && !qv::is_blocked(b, tiles[i].col, tiles[i].row, tiles[i].layer)) free.push_back(i);
+        for (size_t i = 0; i < free.size(); ++i)
+            for (size_t j = i + 1; j < free.size(); ++j) {
+                const TilePos x = tiles[free[i]], y = tiles[free[j]];
+                const qv::TileCode cx = b.at(x), cy = b.at(y);
+                if (!qv::tiles_match(cx, cy)) continue;
+                b.at(x) = b.at(y) = NO_TILE;
+                const bool won = clears(lying & ~(uint64_t{1} << free[i]) & ~(uint64_t{1} << free[j]));
+                b.at(x) = cx;
+                b.at(y) = cy;
+                if (won) return true;
+                if (gave_up) return false;
+            }
+        lost.insert(lying);
+        return false;
+    }
+};
+
+// 30 to 60 tiles on places drawn mostly from the stacked middle and the ends of the middle rows, in kinds of
+// four and of two, often with the eight seasons or the eight flowers.
+Board drawn_board(std::mt19937& rng)
+{
+    auto weight = [](const TilePos& p) {
+        if (p.layer > 0) return 6;
+        if ((p.row == 3 || p.row == 4) && (p.col <= 2 || p.col >= 11)) return 8;
+        return p.col >= 4 && p.col <= 9 && p.row >= 1 && p.row <= 6 ? 4 : 1;
+    };
+    std::vector<TilePos> places(qv::layout_table.begin(), qv::layout_table.end());
+    const int n = 30 + static_cast<int>(rng() % 16) * 2;
+    std::vector<TilePos> chosen;
+    while (static_cast<int>(chosen.size()) < n) {
+        int total = 0;
+        for (const TilePos& p : places) total += weight(p);
+        int r = static_cast<int>(rng() % total), k = 0;
+        while (r >= weight(places[k])) r -= weight(places[k++]);
+        chosen.push_back(places[k]);
+        places.erase(places.begin() + k);
+    }
+    std::vector<qv::TileCode> fours = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 26, 27, 28, 29, 30, 31, 32, 33, 34};
+    std::vector<qv::TileCode> twos = {18, 19, 20, 21, 39, 40, 41, 42, 43, 44};
+    std::shuffle(fours.begin(), fours.end(), rng);
+    std::shuffle(twos.begin(), twos.end(), rng);
+    std::vector<qv::TileCode> codes;
+    auto add = [&](qv::TileCode c, int copies) { codes.insert(codes.end(), copies, c); };
+    if (rng() % 2) for (qv::TileCode c = 22; c <= 25; ++c) add(c, 2);   // seasons
+    if (rng() % 3 == 0) for (qv::TileCode c = 35; c <= 38; ++c) add(c, 2);   // flowers
+    for (size_t f = 0, t = 0; static_cast<int>(codes.size()) < n;) {
+        if (static_cast<int>(codes.size()) + 4 <= n && (rng() % 3 != 0 || t == twos.size())) add(fours[f++], 4);
+        else add(t < twos.size() ? twos[t++] : fours[f++], 2);
+    }
+    std::shuffle(codes.begin(), codes.end(), rng);
+    Board b{};
+    b.cells.fill(NO_TILE);
+    for (int k = 0; k < n; ++k) b.at(chosen[k]) = codes[k];
+    return b;
+}
+
+// A whole deal at random, played by random free pairs (those high up or at the row ends more often) down
+// to 30 to 60 tiles: positions a real game reaches, many of them lost some pairs before.
+Board played_down_board(std::mt19937& rng)
+{
+    for (;;) {
+        std::vector<qv::TileCode> deck(qv::builtin_deck.begin(), qv::builtin_deck.end());
+        std::shuffle(deck.begin(), deck.end(), rng);
+        Board b{};
+        b.cells.fill(NO_TILE);
+        for (int t = 0; t < qv::TILE_COUNT; ++t) b.at(qv::layout_table[t]) = deck[t];
+        int left = qv::TILE_COUNT;
+        const int target = 30 + static_cast<int>(rng() % 16) * 2;
+        while (left > target) {
+            std::vector<TilePos> free;
+            for (const TilePos& p : qv::layout_table)
+                if (b.at(p) != NO_TILE && !qv::is_blocked(b, p.col, p.row, p.layer)) free.push_back(p);
+            std::vector<std::pair<TilePos, TilePos>> moves;
+            std::vector<int> weights;
+            int total = 0;
+            for (size_t i = 0; i < free.size(); ++i)
+                for (size_t j = i + 1; j < free.size(); ++j)
+                    if (qv::tiles_match(b.at(free[i]), b.at(free[j]))) {
+                        moves.emplace_back(free[i], free[j]);
+                        auto end = [](const TilePos& p) { return p.col == 0 || p.col >= 13 ? 2 : 0; };
+                        weights.push_back(1 + free[i].layer + free[j].layer + end(free[i]));
+                        total += weights.back();
+                    }
+            if (moves.empty()) break;
+            int r = static_cast<int>(rng() % total), k = 0;
+            while (r >= weights[k]) r -= weights[k++];
+            b.at(moves[k].first) = b.at(moves[k].second) = NO_TILE;
+            left -= 2;
+        }
+        if (left <= target) return b;
+    }
+}
+
+// Larger boards than above, both searches against the plain one: a choice ruled out or a reason cut too
+// short would call a won board lost.
+TEST(Solver, VerdictsAgreeWithAPlainSearchOnBoardsOfThirtyToSixtyTiles)
+{
+    std::mt19937 rng(4711);
+    int won = 0, lost = 0, left_out = 0;
+    for (int k = 0; k < 800; ++k) {
+        const Board b = k % 2 ? drawn_board(rng) : played_down_board(rng);
+        PlainSearch plain{b, {}, {}, 0, 200'000};
+        for (const TilePos& p : qv::layout_table)
+            if (b.at(p) != NO_TILE) plain.tiles.push_back(p);
+        const bool clears = plain.clears(plain.tiles.size() == 64 ? ~uint64_t{0} : (uint64_t{1} << plain.tiles.size()) - 1);
+        if (plain.gave_up) {
+            ++left_out;
+            continue;
+        }
+        for (auto solver : {qv::solve_board, qv::solve_board_by_partners}) {
+            qv::SolveResult r = solver(b, qv::SOLVE_BUDGET);
+            ASSERT_NE(r.outcome, SolveOutcome::undecided) << "board " << k;
+            ASSERT_EQ(r.outcome == SolveOutcome::solved, clears) << "board " << k;
+            if (clears) {
+                EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "board " << k;
+            }
+        }
+        (clears ? won : lost)++;
+    }
+    EXPECT_GT(won, 300);   // the boards must hold both kinds, and few too wide for the plain search
+    EXPECT_GT(lost, 200);
+    EXPECT_LT(left_out, 160);
+}
+
+// Whole deals of both generators, and some played a few pairs on at random: within the move search's first
+// share of the allowance the move search runs alone, so two searches that share little must reach the same
+// verdict wherever both decide. A reason that leaves out a kind it depends on makes the search over partners
+// call won deals lost here, where boards small enough for the plain search rarely need such reasons.
+TEST(Solver, TheTwoSearchesAgreeOnWholeAndPartPlayedDeals)
+{
+    std::mt19937 rng(99);
+    int both = 0, won = 0;
+    for (auto generator : {qv::deal_bottom_up, qv::deal_shuffled})
+        for (uint16_t seed = 1000; seed < 1150; ++seed) {
+            Board b = deal_of(seed, generator);
+            for (int k = seed % 3 == 0 ? static_cast<int>(rng() % 8) : 0; k > 0; --k) {
+                std::vector<TilePos> free;
+                for (const TilePos& p : qv::layout_table)
+                    if (b.at(p) != NO_TILE && !qv::is_blocked(b, p.col, p.row, p.layer)) free.push_back(p);
+                std::vector<std::pair<TilePos, TilePos>> moves;
+                for (size_t i = 0; i < free.size(); ++i)
+                    for (size_t j = i + 1; j < free.size(); ++j)
+                        if (qv::tiles_match(b.at(free[i]), b.at(free[j]))) moves.emplace_back(free[i], free[j]);
+                if (moves.empty()) break;
+                const auto& m = moves[rng() % moves.size()];
+                b.at(m.first) = b.at(m.second) = NO_TILE;
+            }
+            const qv::SolveResult by_moves = qv::solve_board(b, qv::SOLVE_BY_MOVES);
+            const qv::SolveResult by_partners = qv::solve_board_by_partners(b);
+            for (const qv::SolveResult& r : {by_moves, by_partners})
+                if (r.outcome == SolveOutcome::solved) {
+                    EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "seed " << seed;
+                }
+            if (by_moves.outcome == SolveOutcome::undecided || by_partners.outcome == SolveOutcome::undecided) continue;
+            EXPECT_EQ(by_moves.outcome, by_partners.outcome) << "seed " << seed;
+            ++both;
+            won += by_moves.outcome == SolveOutcome::solved;
+        }
+    EXPECT_GT(both, 250);
+    EXPECT_GT(won, 150);
+    EXPECT_GT(both - won, 40);
 }
 
 TEST(Solver, BoardsItCannotJudgeAndBoardsWithNoPairLeft)
