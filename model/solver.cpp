@@ -1050,7 +1050,7 @@ struct Search {
     // of each kind's last settling on this line, to tell which kinds were settled since.
     struct Known {
         std::array<uint8_t, CLASSES> choices{};   // ruled out
-        std::array<int16_t, CLASSES> at{};        // into `ruled_out_left`, when there are any
+        std::array<int32_t, CLASSES> at{};        // into `ruled_out_left`, when there are any
         std::array<std::array<int16_t, MOST_OF_A_KIND>, CLASSES> cleared{};   // into `clearing_orders`, plus one
         std::array<uint32_t, CLASSES> settled_at{};
     };
@@ -1361,7 +1361,7 @@ struct Search {
                     std::array<TileSet, MOST_OF_A_KIND> left = left_of(c);
                     for (unsigned r = ruled_out; r; r &= r - 1) left[__builtin_ctz(r)] = stuck[__builtin_ctz(r)];
                     known.choices[c] |= ruled_out;
-                    known.at[c] = static_cast<int16_t>(ruled_out_left.size());
+                    known.at[c] = static_cast<int32_t>(ruled_out_left.size());
                     ruled_out_left.push_back(left);
                 }
                 const int choices = __builtin_popcount(ok);
