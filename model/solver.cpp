@@ -1525,4 +1525,6 @@ SolveResult solve_board(const Board& b, uint64_t budget) { return solve(b, budge
 
 SolveResult solve_board_by_partners(const Board& b, uint64_t budget) { return solve(b, budget, 0); }
 
+SolveResult solve_board_by_moves(const Board& b, uint64_t budget) { return solve(b, budget, budget); }
+
 }  // namespace qv

@@ -34,7 +34,8 @@ constexpr uint64_t SOLVE_BY_MOVES = 10'000;
 
 // Looks at the tiles of b as they lie (any part of a deal may be gone); b is not changed.
 SolveResult solve_board(const Board& b, uint64_t budget = SOLVE_BUDGET);
-// The search over partners alone, for checking it.
+// Each search alone, for checking one against the other.
 SolveResult solve_board_by_partners(const Board& b, uint64_t budget = SOLVE_BUDGET);
+SolveResult solve_board_by_moves(const Board& b, uint64_t budget = SOLVE_BUDGET);
 
 }  // namespace qv

@@ -395,7 +395,7 @@ TEST(Solver, TheTwoSearchesAgreeOnWholeAndPartPlayedDeals)
                 const auto& m = moves[rng() % moves.size()];
                 b.at(m.first) = b.at(m.second) = NO_TILE;
             }
-            const qv::SolveResult by_moves = qv::solve_board(b, qv::SOLVE_BY_MOVES);
+            const qv::SolveResult by_moves = qv::solve_board_by_moves(b, qv::SOLVE_BY_MOVES);
             const qv::SolveResult by_partners = qv::solve_board_by_partners(b);
             for (const qv::SolveResult& r : {by_moves, by_partners})
                 if (r.outcome == SolveOutcome::solved) {
