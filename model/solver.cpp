@@ -280,8 +280,7 @@ struct Search {
     std::array<int8_t, N> place_in_kind{};      // index into members
     std::array<KindTiles, CLASSES> members{};   // each kind's tiles at the start
     std::array<int8_t, CLASSES> member_count{};
-    mutable std::array<TileSet, CLASSES> kind_tiles{};   // each kind's tiles at the start, made when first wanted
-    mutable bool kind_tiles_made = false;
+    std::array<TileSet, CLASSES> kind_tiles{};   // the same as sets
     std::vector<int> kinds;                     // the kinds on the board
     std::array<TileSet, N> before{};            // tiles that must go before this one can be free
     std::vector<std::pair<int16_t, int16_t>> path;
@@ -379,11 +378,6 @@ struct Search {
     bool clears_in_order(const std::array<int16_t, N>& mate, const std::array<uint8_t, N>& may_pair,
                          std::array<int16_t, N>& steps, const TileSet& start, TileSet* stuck) const
     {
-        if (!kind_tiles_made) {
-            for (int c : kinds)
-                for (int k = 0; k < member_count[c]; ++k) kind_tiles[c].add(members[c][k]);
-            kind_tiles_made = true;
-        }
         TileSet left = start, dirty = left;   // tiles to look at again
         TileSet free, may_go{};
         {
@@ -574,6 +568,28 @@ struct Search {
         return from;
     }
 
+    // Whether y was free when the clearing that went in `steps` got to step k.
+    bool free_at(const std::array<int16_t, N>& steps, int16_t y, int16_t k) const
+    {
+        auto gone = [&](int16_t x) { return x == NONE || steps[x] < k; };
+        return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
+    }
+    // Whether x and y were both free when the first of them went.
+    bool taken_together(const std::array<int16_t, N>& steps, int16_t x, int16_t y) const
+    {
+        return steps[x] <= steps[y] ? free_at(steps, y, steps[x]) : free_at(steps, x, steps[y]);
+    }
+    // Whether open tile z, when it went, had a tile it may pair with gone before it or free.
+    bool went_loose(const std::array<int16_t, N>& steps, const std::array<uint8_t, N>& may_pair, int16_t z) const
+    {
+        const int c = kind_of[z];
+        for (unsigned bits = may_pair[z]; bits; bits &= bits - 1) {
+            const int16_t u = members[c][__builtin_ctz(bits)];
+            if (steps[u] < steps[z] || free_at(steps, u, steps[z])) return true;
+        }
+        return false;
+    }
+
     static void settle_split(std::array<int16_t, N>& mate, const KindTiles& t, int p)
     {
         for (const auto& pr : PAIRINGS[p]) {
@@ -636,8 +652,7 @@ struct Search {
         for (int q = 0; q < 2; ++q) {
             int16_t a = t[PAIRINGS[p][q][0]], b = t[PAIRINGS[p][q][1]];
             if (steps[a] > steps[b]) std::swap(a, b);
-            auto gone = [&](int16_t x) { return x == NONE || steps[x] < steps[a]; };
-            if (gone(g.up[b]) && (gone(g.left[b]) || gone(g.right[b]))) {
+            if (free_at(steps, b, steps[a])) {
                 moved[q] = b, moved_to[q] = steps[a];
             } else {
                 moved[q] = a, moved_to[q] = steps[b];
@@ -745,13 +760,6 @@ struct Search {
                 steps.fill(-1);
                 if (!loosely_clears(mate, may_pair, &steps)) return lose();
             }
-            auto free_at = [&](int16_t y, int16_t k) {
-                auto gone = [&](int16_t x) { return x == NONE || steps[x] < k; };
-                return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
-            };
-            auto taken_together = [&](int16_t x, int16_t y) {
-                return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
-            };
             int16_t changed_since = N;   // the first step of a tile whose partners this pass has narrowed
             for (int c : kinds) {
                 if (count[c] != 4 || __builtin_popcount(bans.split[c]) >= 2) continue;
@@ -761,8 +769,8 @@ struct Search {
                 for (int p = 0; p < 3; ++p) {
                     if (bans.split[c] >> p & 1) continue;
                     const KindTiles& t = tiles[c];
-                    if (taken_together(t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) &&
-                        taken_together(t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]))
+                    if (taken_together(steps, t[PAIRINGS[p][0][0]], t[PAIRINGS[p][0][1]]) &&
+                        taken_together(steps, t[PAIRINGS[p][1][0]], t[PAIRINGS[p][1][1]]))
                         continue;
                     if (split_fits(t, p, steps)) continue;   // a test skipped only prunes less
                     if (!have_from) {   // the clearing up to then never looked at these partners
@@ -912,21 +920,11 @@ struct Search {
 
     // Whether the loose clearing's order still holds once t[0] goes with t[y]: each other open tile of
     // the kind still had, when it went, a partner it may meet that was free or gone.
-    template <typename FreeAt>
     bool still_loose(const KindTiles& t, int n, int y, const std::array<uint8_t, N>& may_pair,
-                     const std::array<int16_t, N>& steps, FreeAt free_at) const
+                     const std::array<int16_t, N>& steps) const
     {
-        const int c = kind_of[t[0]];
-        for (int k = 1; k < n; ++k) {
-            if (k == y) continue;
-            const int16_t z = t[k];
-            bool goes = false;
-            for (unsigned bits = may_pair[z]; bits && !goes; bits &= bits - 1) {
-                const int16_t u = members[c][__builtin_ctz(bits)];
-                goes = steps[u] < steps[z] || free_at(u, steps[z]);
-            }
-            if (!goes) return false;
-        }
+        for (int k = 1; k < n; ++k)
+            if (k != y && !went_loose(steps, may_pair, t[k])) return false;
         return true;
     }
 
@@ -1060,7 +1058,14 @@ struct Search {
         uint32_t tick;   // settlings up to then
     };
     std::vector<ClearingOrder> clearing_orders;
+    static constexpr size_t MOST_ORDERS = 30'000;   // found by an int16_t, plus one
     uint32_t ticks = 0;
+    template <typename T>
+    struct Trim {   // cuts v back to `size` when it goes
+        std::vector<T>& v;
+        size_t size;
+        ~Trim() { v.resize(size); }
+    };
 
     // How far a clearing's order for a looser pairing still holds under this one, which settles more of
     // the kinds in `changed`: up to the first step where a pair settled since went without its partner
@@ -1071,10 +1076,6 @@ struct Search {
     int16_t order_breaks(const std::array<int16_t, N>& s, Kinds changed, const std::array<int16_t, N>& mate,
                          const std::array<uint8_t, N>& may_pair) const
     {
-        auto free_at = [&](int16_t y, int16_t k) {
-            auto gone = [&](int16_t x) { return x == NONE || s[x] < k; };
-            return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
-        };
         int16_t breaks = N;
         for (; changed; changed &= changed - 1) {
             const int c = __builtin_ctzll(changed);
@@ -1082,16 +1083,7 @@ struct Search {
                 const int16_t x = members[c][k];
                 if (!present.has(x) || s[x] >= breaks) continue;
                 const int16_t m = mate[x];
-                if (m != NONE) {
-                    if (s[x] < s[m] && !free_at(m, s[x])) breaks = s[x];
-                    continue;
-                }
-                bool goes = false;
-                for (unsigned bits = may_pair[x]; bits && !goes; bits &= bits - 1) {
-                    const int16_t u = members[c][__builtin_ctz(bits)];
-                    goes = s[u] < s[x] || free_at(u, s[x]);
-                }
-                if (!goes) breaks = s[x];
+                if (m != NONE ? s[x] < s[m] && !free_at(s, m, s[x]) : !went_loose(s, may_pair, x)) breaks = s[x];
             }
         }
         return breaks;
@@ -1196,16 +1188,9 @@ struct Search {
             out_of_budget = true;
             return false;
         }
-        struct Trim {   // what this call adds to `ruled_out_left` goes with it
-            std::vector<std::array<TileSet, MOST_OF_A_KIND>>& v;
-            size_t size;
-            ~Trim() { v.resize(size); }
-        } trim{ruled_out_left, ruled_out_left.size()};
-        struct TrimOrders {
-            std::vector<ClearingOrder>& v;
-            size_t size;
-            ~TrimOrders() { v.resize(size); }
-        } trim_orders{clearing_orders, clearing_orders.size()};
+        // What this call adds to the kept stuck sets and orders goes with it.
+        const Trim<std::array<TileSet, MOST_OF_A_KIND>> trim{ruled_out_left, ruled_out_left.size()};
+        const Trim<ClearingOrder> trim_orders{clearing_orders, clearing_orders.size()};
         auto settled_since = [&](uint32_t tick) {
             Kinds k = 0;
             for (int c : kinds)
@@ -1253,13 +1238,6 @@ struct Search {
                 why = restate(blame(why_stuck(stuck[0], mate, may_pair)));
                 return false;
             }
-            auto free_at = [&](int16_t y, int16_t k) {
-                auto gone = [&](int16_t x) { return x == NONE || steps[x] < k; };
-                return gone(g.up[y]) && (gone(g.left[y]) || gone(g.right[y]));
-            };
-            auto together = [&](int16_t x, int16_t y) {
-                return steps[x] <= steps[y] ? free_at(y, steps[x]) : free_at(x, steps[y]);
-            };
             // The tiles that lay at each step of this clearing, found once for every kind to start from.
             bool have_lying = false;
             auto lying_at = [&](int16_t k) {
@@ -1291,7 +1269,7 @@ struct Search {
                 int16_t first_step = 0;
                 for (int y = 1; y < n; ++y) {
                     if (!can_pair(t[0], t[y]) || (known.choices[c] >> y & 1)) continue;
-                    if (together(t[0], t[y])) tog |= 1 << y;
+                    if (taken_together(steps, t[0], t[y])) tog |= 1 << y;
                     auto m = mate;
                     auto mp = may_pair;
                     if (!settle(m, mp, t, n, y)) continue;
@@ -1299,11 +1277,12 @@ struct Search {
                         barred |= held & ~kind_bit(c);
                         continue;
                     }
-                    if (n == 4 && together(t[0], t[y]) && together(m[t[y == 1 ? 2 : 1]], t[y == 1 ? 2 : 1])) {
+                    if (n == 4 && taken_together(steps, t[0], t[y]) &&
+                        taken_together(steps, m[t[y == 1 ? 2 : 1]], t[y == 1 ? 2 : 1])) {
                         ok |= 1 << y;
                         continue;
                     }
-                    if (n > 4 && (tog >> y & 1) && still_loose(t, n, y, mp, steps, free_at)) {
+                    if (n > 4 && (tog >> y & 1) && still_loose(t, n, y, mp, steps)) {
                         ok |= 1 << y;
                         continue;
                     }
@@ -1348,7 +1327,7 @@ struct Search {
                     }
                     ok |= 1 << y;
                     known.cleared[c][y] = 0;
-                    if (clearing_orders.size() >= 30000) continue;
+                    if (clearing_orders.size() >= MOST_ORDERS) continue;
                     ClearingOrder o;
                     o.tick = ticks;
                     for (int x = 0; x < N; ++x)   // of partners taken apart before, the second at the first's moment
@@ -1436,10 +1415,6 @@ struct Search {
     }
 };
 
-}  // namespace
-
-namespace {
-
 // The move search first, within `by_moves` of the allowance; what it leaves undecided goes to the search over partners.
 SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
 {
@@ -1457,6 +1432,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves)
         s->kind_of[t] = static_cast<int8_t>(c);
         s->place_in_kind[t] = s->member_count[c];
         s->members[c][s->member_count[c]++] = t;
+        s->kind_tiles[c].add(t);
     }
     s->find_waits();
     for (int c = 0; c < CLASSES; ++c) {
