@@ -69,25 +69,42 @@ TEST(Solver, EverySolutionOfBothGeneratorsClearsTheBoardByTheRules)
     EXPECT_GE(solved, 20);
 }
 
-// A plain search over every free matching pair, remembering the boards already seen.
-bool clearable(Board& b, std::set<std::vector<qv::TileCode>>& seen)
+// The pairs a player could take on b now: both free, matching.
+std::vector<std::pair<TilePos, TilePos>> free_pairs(const Board& b)
 {
     std::vector<TilePos> free;
     for (const TilePos& p : qv::layout_table)
         if (b.at(p) != NO_TILE && !qv::is_blocked(b, p.col, p.row, p.layer)) free.push_back(p);
-    if (free.empty()) return tiles_on(b) == 0;
-    if (!seen.insert(std::vector<qv::TileCode>(b.cells.begin(), b.cells.end())).second) return false;
+    std::vector<std::pair<TilePos, TilePos>> pairs;
     for (size_t i = 0; i < free.size(); ++i)
-        for (size_t j = i + 1; j < free.size(); ++j) {
-            qv::TileCode x = b.at(free[i]), y = b.at(free[j]);
-            if (!qv::tiles_match(x, y)) continue;
-            b.at(free[i]) = b.at(free[j]) = NO_TILE;
-            bool won = clearable(b, seen);
-            b.at(free[i]) = x;
-            b.at(free[j]) = y;
-            if (won) return true;
-        }
+        for (size_t j = i + 1; j < free.size(); ++j)
+            if (qv::tiles_match(b.at(free[i]), b.at(free[j]))) pairs.emplace_back(free[i], free[j]);
+    return pairs;
+}
+
+// A plain search over every free matching pair, remembering the boards already seen.
+bool clearable(Board& b, std::set<std::vector<qv::TileCode>>& seen)
+{
+    if (tiles_on(b) == 0) return true;
+    if (!seen.insert(std::vector<qv::TileCode>(b.cells.begin(), b.cells.end())).second) return false;
+    for (const auto& [p, q] : free_pairs(b)) {
+        const qv::TileCode x = b.at(p), y = b.at(q);
+        b.at(p) = b.at(q) = NO_TILE;
+        const bool won = clearable(b, seen);
+        b.at(p) = x;
+        b.at(q) = y;
+        if (won) return true;
+    }
     return false;
+}
+
+// A search's verdict is the plain search's, and its solution replays.
+::testing::AssertionResult agrees(const Board& b, const qv::SolveResult& r, bool clears)
+{
+    if (r.outcome == SolveOutcome::undecided) return ::testing::AssertionFailure() << "undecided";
+    if ((r.outcome == SolveOutcome::solved) != clears)
+        return ::testing::AssertionFailure() << (clears ? "a won board called lost" : "a lost board called won");
+    return clears ? replays_to_empty(b, r.pairs) : ::testing::AssertionSuccess();
 }
 
 // Small boards: a random part of the layout, its tiles in fours, twos and the eight seasons.
@@ -121,14 +138,8 @@ TEST_P(SolverVerdicts, AgreeWithAPlainSearchOnSmallBoards)
         std::set<std::vector<qv::TileCode>> seen;
         Board copy = b;
         const bool plain = clearable(copy, seen);
-        ASSERT_NE(r.outcome, SolveOutcome::undecided) << "board " << k;
-        ASSERT_EQ(r.outcome == SolveOutcome::solved, plain) << "board " << k;
-        if (plain) {
-            EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "board " << k;
-            ++won;
-        } else {
-            ++lost;
-        }
+        ASSERT_TRUE(agrees(b, r, plain)) << "board " << k;
+        (plain ? won : lost)++;
     }
     EXPECT_GT(lost, 10);   // the boards must hold both kinds
     EXPECT_GT(won, 20);
@@ -184,14 +195,8 @@ TEST(Solver, VerdictsAgreeWithAPlainSearchWhereOneTileBlocksFromTheSide)
         std::set<std::vector<qv::TileCode>> seen;
         Board copy = b;
         const bool plain = clearable(copy, seen);
-        for (auto solver : {qv::solve_board, qv::solve_board_by_partners}) {
-            qv::SolveResult r = solver(b, qv::SOLVE_BUDGET);
-            ASSERT_NE(r.outcome, SolveOutcome::undecided) << "board " << k;
-            ASSERT_EQ(r.outcome == SolveOutcome::solved, plain) << "board " << k;
-            if (plain) {
-                EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "board " << k;
-            }
-        }
+        for (auto solver : {qv::solve_board, qv::solve_board_by_partners})
+            ASSERT_TRUE(agrees(b, solver(b, qv::SOLVE_BUDGET), plain)) << "board " << k;
         (plain ? won : lost)++;
     }
     EXPECT_GT(lost, 10);
@@ -317,20 +322,14 @@ Board played_down_board(std::mt19937& rng)
         int left = qv::TILE_COUNT;
         const int target = 30 + static_cast<int>(rng() % 16) * 2;
         while (left > target) {
-            std::vector<TilePos> free;
-            for (const TilePos& p : qv::layout_table)
-                if (b.at(p) != NO_TILE && !qv::is_blocked(b, p.col, p.row, p.layer)) free.push_back(p);
-            std::vector<std::pair<TilePos, TilePos>> moves;
+            const auto moves = free_pairs(b);
             std::vector<int> weights;
             int total = 0;
-            for (size_t i = 0; i < free.size(); ++i)
-                for (size_t j = i + 1; j < free.size(); ++j)
-                    if (qv::tiles_match(b.at(free[i]), b.at(free[j]))) {
-                        moves.emplace_back(free[i], free[j]);
-                        auto end = [](const TilePos& p) { return p.col == 0 || p.col >= 13 ? 2 : 0; };
-                        weights.push_back(1 + free[i].layer + free[j].layer + end(free[i]));
-                        total += weights.back();
-                    }
+            for (const auto& [p, q] : moves) {
+                auto end = [](const TilePos& t) { return t.col == 0 || t.col >= 13 ? 2 : 0; };
+                weights.push_back(1 + p.layer + q.layer + end(p));
+                total += weights.back();
+            }
             if (moves.empty()) break;
             int r = static_cast<int>(rng() % total), k = 0;
             while (r >= weights[k]) r -= weights[k++];
@@ -357,14 +356,8 @@ TEST(Solver, VerdictsAgreeWithAPlainSearchOnBoardsOfThirtyToSixtyTiles)
             ++left_out;
             continue;
         }
-        for (auto solver : {qv::solve_board, qv::solve_board_by_partners}) {
-            qv::SolveResult r = solver(b, qv::SOLVE_BUDGET);
-            ASSERT_NE(r.outcome, SolveOutcome::undecided) << "board " << k;
-            ASSERT_EQ(r.outcome == SolveOutcome::solved, clears) << "board " << k;
-            if (clears) {
-                EXPECT_TRUE(replays_to_empty(b, r.pairs)) << "board " << k;
-            }
-        }
+        for (auto solver : {qv::solve_board, qv::solve_board_by_partners})
+            ASSERT_TRUE(agrees(b, solver(b, qv::SOLVE_BUDGET), clears)) << "board " << k;
         (clears ? won : lost)++;
     }
     EXPECT_GT(won, 300);   // the boards must hold both kinds, and few too wide for the plain search
@@ -372,8 +365,8 @@ TEST(Solver, VerdictsAgreeWithAPlainSearchOnBoardsOfThirtyToSixtyTiles)
     EXPECT_LT(left_out, 160);
 }
 
-// Whole deals of both generators, and some played a few pairs on at random: within the move search's first
-// share of the allowance the move search runs alone, so two searches that share little must reach the same
+// Whole deals of both generators, and some played a few pairs on at random: the move search alone, within its
+// first share of the allowance, and the search over partners alone share little, so they must reach the same
 // verdict wherever both decide. A reason that leaves out a kind it depends on makes the search over partners
 // call won deals lost here, where boards small enough for the plain search rarely need such reasons.
 TEST(Solver, TheTwoSearchesAgreeOnWholeAndPartPlayedDeals)
@@ -384,13 +377,7 @@ TEST(Solver, TheTwoSearchesAgreeOnWholeAndPartPlayedDeals)
         for (uint16_t seed = 1000; seed < 1150; ++seed) {
             Board b = deal_of(seed, generator);
             for (int k = seed % 3 == 0 ? static_cast<int>(rng() % 8) : 0; k > 0; --k) {
-                std::vector<TilePos> free;
-                for (const TilePos& p : qv::layout_table)
-                    if (b.at(p) != NO_TILE && !qv::is_blocked(b, p.col, p.row, p.layer)) free.push_back(p);
-                std::vector<std::pair<TilePos, TilePos>> moves;
-                for (size_t i = 0; i < free.size(); ++i)
-                    for (size_t j = i + 1; j < free.size(); ++j)
-                        if (qv::tiles_match(b.at(free[i]), b.at(free[j]))) moves.emplace_back(free[i], free[j]);
+                const auto moves = free_pairs(b);
                 if (moves.empty()) break;
                 const auto& m = moves[rng() % moves.size()];
                 b.at(m.first) = b.at(m.second) = NO_TILE;
