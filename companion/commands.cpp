@@ -135,11 +135,12 @@ std::string directory_of(const std::string& path)
 constexpr const char* ART_FILES[] = {"fnt07x07.dat", "sym20x23.dat", "sym10x10.dat", "sym30x15.dat",
                                      "sym30x10.dat", "sym16x16.dat", "sym50x50.dat"};
 
-[[maybe_unused]] bool holds_art(const std::string& dir)
+// The first of the art's files that dir cannot give, or none.
+const char* missing_art(const std::string& dir)
 {
     for (const char* name : ART_FILES)
-        if (access((dir + "/" + name).c_str(), R_OK) != 0) return false;
-    return true;
+        if (access((dir + "/" + name).c_str(), R_OK) != 0) return name;
+    return nullptr;
 }
 
 // The game's art: beside the program in a build's game directory; once installed, in the
@@ -157,7 +158,7 @@ std::string art_directory(const std::string& program_path)
         here = directory_of(absolute(program_path));
     }
 #ifdef QV_INSTALLED_ART
-    if (!holds_art(here)) return here + "/" + QV_INSTALLED_ART;
+    if (missing_art(here)) return here + "/" + QV_INSTALLED_ART;
 #endif
     return here;
 }
@@ -167,11 +168,10 @@ std::string art_directory(const std::string& program_path)
 // or another run may be unpacking the same files there at the same moment.
 bool load_art(const std::string& dir)
 {
-    for (const char* name : ART_FILES)
-        if (access((dir + "/" + name).c_str(), R_OK) != 0) {
-            file_error(dir + "/" + name, "cannot read the game's art");
-            return false;
-        }
+    if (const char* name = missing_art(dir)) {
+        file_error(dir + "/" + name, "cannot read the game's art");
+        return false;
+    }
     const char* tmp = getenv("TMPDIR");
     std::string work = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/quorvane-db-XXXXXX";
     if (!mkdtemp(work.data())) {
