@@ -25,7 +25,7 @@ add_library(qv_platform STATIC ${QV_PLATFORM_SOURCES})
 target_include_directories(qv_platform PUBLIC ${CMAKE_SOURCE_DIR})
 
 set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
-set(QV_WEB_LIBRARY ${QV_WEB_DIR}/quorvane_lib.js)
+set(QV_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/quorvane_lib.js)
 
 # The favicon is drawn by the game's own tile drawing, in a tool that runs under node.
 add_executable(qv_favicon ${QV_WEB_DIR}/favicon.cpp)

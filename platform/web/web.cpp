@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The page's side, in web/quorvane_lib.js. The waits sleep through Asyncify.
+// The page's side, in quorvane_lib.js beside this file. The waits sleep through Asyncify.
 extern "C" {
 int qv_web_open();
 void qv_web_present(const uint32_t* rgba);
