@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "companion/board_code.h"
+#include "model/board_code.h"
 #include "companion/board_files.h"
 #include "gfx/board_render.h"
 #include "gfx/video.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "companion/board_code.h"
+#include "model/board_code.h"
 #include "model/board.h"
 #include "model/deal_check.h"
 

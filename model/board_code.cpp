@@ -1,5 +1,5 @@
 // board_code.cpp: a complete deal as one line of plain ASCII to paste into a chat, with a check.
-#include "companion/board_code.h"
+#include "model/board_code.h"
 
 #include <array>
 #include <cstdint>
