@@ -1,4 +1,4 @@
-// page.js: the page around the game: address parameters, the game's folder in the browser's storage, the file buttons, the end of a run.
+// page.js: the page around the game: address parameters, the game's folder in the browser's storage, the command bar, the on-screen keyboard, the file buttons, the end of a run.
 (function () {
   'use strict';
 
@@ -9,9 +9,40 @@
   var params = new URLSearchParams(location.search);
   var canvas = document.getElementById('screen');
   var statusLine = document.getElementById('status');
+  var noticeLine = document.getElementById('notice');
   var printed = [];
 
+  // ---- The two lines above the picture ----------------------------------------------------------
+
+  // The status line answers one action and is cleared by the next.
   function say(text) { statusLine.textContent = text; }
+  window.qvStatus = function (text) { say(String(text)); };
+
+  // The notice line holds what stays true until it changes: the worst news first.
+  var notices = { folder: '', storage: '', tabs: '' };
+  function notice(kind, text) {
+    notices[kind] = text;
+    noticeLine.textContent = notices.tabs || notices.folder || notices.storage;
+  }
+  var NOT_KEPT = 'The browser could not store the game\'s folder: the won boards and the saved game are kept only ' +
+                 'until this page closes. Download keeps a copy.';
+  var MAY_CLEAR = 'This browser may clear the won boards when it runs short of space; Download keeps a copy.';
+
+  function nextAction() { say(''); }
+  canvas.addEventListener('pointerdown', nextAction);
+  canvas.addEventListener('keydown', nextAction);
+
+  // ---- A page opened from the disk cannot load the program ---------------------------------------
+
+  if (location.protocol === 'file:') {
+    document.getElementById('ended-text').textContent =
+      'This page must be served by a web server: run web/serve.sh and open the address it prints.';
+    document.getElementById('ended').hidden = false;
+    document.getElementById('again').hidden = true;
+    return;
+  }
+
+  // ---- The run ----------------------------------------------------------------------------------
 
   // What the program writes; the bell character is the bell's, not text.
   function keep(text) {
@@ -44,7 +75,9 @@
     FS.chdir(FOLDER);
     addRunDependency('quorvane-folder');
     FS.syncfs(true, function (err) {
-      if (err) say('This browser does not keep the game\'s files: won boards and saved games last only until the page closes.');
+      // What is stored stays; this run's writes never take its place (see the backend's sync).
+      Module.qv.folderRead = !err;
+      if (err) notice('folder', NOT_KEPT);
       resources.then(function (files) {
         files.forEach(function (f) { FS.writeFile(FOLDER + '/' + f[0], f[1]); });
         removeRunDependency('quorvane-folder');
@@ -62,10 +95,12 @@
     qvClock: clock !== null && /^\d+$/.test(clock) ? Number(clock) : undefined,
     print: keep,
     printErr: function (text) { keep(text); console.warn(text); },
+    qvFolder: FOLDER,
+    qvResources: RESOURCES,
     preRun: [prepareFolder],
     onExit: function (status) { ended(status); },
     onAbort: function (what) { ended(null, 'The game stopped: ' + what); },
-    onFilesNotKept: function () { say('The browser did not keep the game\'s files this time.'); },
+    onFilesKept: function (kept) { notice('folder', kept ? '' : NOT_KEPT); },
   };
 
   function exists(path) {
@@ -77,8 +112,102 @@
     }
   }
 
-  document.getElementById('download').addEventListener('click', function (e) {
-    e.currentTarget.blur();   // keys go back to the game
+  // ---- The command bar --------------------------------------------------------------------------
+
+  // A key for the game, as if typed on the canvas.
+  function pressKey(code) {
+    if (!window.Module || !Module.qv || !code) return;
+    Module.qv.post(1, code, 0);
+  }
+  window.qvPressKey = pressKey;
+
+  function codeOf(name) {
+    if (name.length === 1) return Module.qv.charCode(name);
+    return Module.qv.keys[name] || 0;
+  }
+
+  // Keys stay the game's: a press on a bar button does not take the focus from the canvas.
+  function giveBackKeys() { canvas.focus({ preventScroll: true }); }
+
+  var bar = document.getElementById('bar');
+  bar.addEventListener('mousedown', function (e) {
+    if (e.target.closest('button') && e.target.closest('button').id !== 'keyboard') e.preventDefault();
+  });
+  bar.addEventListener('click', function (e) {
+    var button = e.target.closest('button');
+    if (!button) return;
+    nextAction();
+    if (button.id === 'keyboard') return;
+    giveBackKeys();
+    if (button.dataset.key) {
+      if (window.Module && Module.qv) {
+        Module.qv.unlockAudio();
+        pressKey(codeOf(button.dataset.key));
+      }
+      return;
+    }
+    var action = actions[button.id];
+    if (action) action();
+  });
+
+  var actions = {
+    fullscreen: function () { if (window.Module && Module.qv) Module.qv.toggleFullscreen(); },
+    share: function () { if (window.qvShare) window.qvShare(); },
+    'can-win': function () { if (window.qvCanWin) window.qvCanWin(); },
+    download: download,
+    'add-file': function () { document.getElementById('add').click(); },
+  };
+  if (!document.fullscreenEnabled) document.getElementById('fullscreen').hidden = true;
+
+  // ---- The on-screen keyboard -------------------------------------------------------------------
+
+  // A text field the device's keyboard types into; what changes in it goes to the game as keys.
+  // A few characters stay in it, so that Backspace has something to delete on every keyboard.
+  var typing = document.getElementById('typing');
+  var KEEP = '    ';
+  var typed = KEEP;
+  var composing = false;
+
+  function resetTyping() {
+    typing.value = KEEP;
+    typed = KEEP;
+    typing.setSelectionRange(KEEP.length, KEEP.length);
+  }
+
+  function sendChanges() {
+    var now = typing.value, same = 0;
+    while (same < now.length && same < typed.length && now[same] === typed[same]) ++same;
+    for (var i = same; i < typed.length; ++i) pressKey(8);
+    for (var j = same; j < now.length; ++j) {
+      var c = now[j] === '\n' ? 13 : Module.qv ? Module.qv.charCode(now[j]) : 0;
+      pressKey(c);
+    }
+    typed = now;
+    if (!composing && (now.length < KEEP.length || now.length > 64)) resetTyping();
+  }
+
+  document.getElementById('keyboard').addEventListener('click', function () {
+    resetTyping();
+    typing.focus({ preventScroll: true });
+  });
+  typing.addEventListener('compositionstart', function () { composing = true; });
+  typing.addEventListener('compositionend', function () { composing = false; sendChanges(); });
+  typing.addEventListener('input', function () { if (Module.qv) sendChanges(); });
+  // Keys that type no text; a device keyboard that names no key leaves it to the text's changes.
+  typing.addEventListener('keydown', function (e) {
+    if (e.isComposing || !Module.qv) return;
+    var name = { Enter: 'Enter', Escape: 'Esc', Backspace: 'Backspace', ArrowUp: 'Up', ArrowDown: 'Down',
+                 ArrowLeft: 'Left', ArrowRight: 'Right' }[e.key];
+    if (!name) return;
+    e.preventDefault();
+    nextAction();
+    pressKey(Module.qv.keys[name]);
+  });
+  typing.addEventListener('blur', resetTyping);
+
+  // ---- Files ------------------------------------------------------------------------------------
+
+  function download() {
     var path = FOLDER + '/' + DATABASE;
     if (typeof FS === 'undefined' || !exists(path)) {
       say('No board has been won yet, so there is no database to download.');
@@ -92,13 +221,13 @@
     a.click();
     a.remove();
     setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
-  });
+  }
 
   // Another player's file goes into the folder under its own name, where the merge asks for it.
   document.getElementById('add').addEventListener('change', function (e) {
     var input = e.currentTarget, file = input.files && input.files[0];
     input.value = '';
-    document.getElementById('add-label').blur();
+    giveBackKeys();
     if (!file || typeof FS === 'undefined') return;
     var name = file.name;
     if (!/^[^\/\\\x00]+$/.test(name) || name === '.' || name === '..' || RESOURCES.indexOf(name) >= 0) {
@@ -117,20 +246,35 @@
 
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
 
+  // ---- Staying on the device --------------------------------------------------------------------
+
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().then(function (granted) { notice('storage', granted ? '' : MAY_CLEAR); },
+                                     function () { notice('storage', MAY_CLEAR); });
+  } else {
+    notice('storage', MAY_CLEAR);
+  }
+
+  // The whole site, kept by the build's own cache, so the next visit starts without the network.
+  if (navigator.serviceWorker) navigator.serviceWorker.register('service-worker.js').catch(function () {});
+
+  // ---- Start ------------------------------------------------------------------------------------
+
   // One tab at a time: each tab works on its own copy of the folder and writes all of it back, so a
   // second tab would take away what the first had stored. A second tab starts when the first closes.
   function start() {
     var program = document.createElement('script');
     program.src = 'quorvane.js';
     document.body.appendChild(program);
+    canvas.focus({ preventScroll: true });
     return new Promise(function () {});   // the folder stays this tab's for the page's life
   }
   if (navigator.locks && navigator.locks.request) {
     navigator.locks.request('quorvane-folder', { ifAvailable: true }, function (lock) {
       if (lock) return start();
-      say('Quorvane is open in another tab of this browser; it starts here when that one closes.');
+      notice('tabs', 'Quorvane is open in another tab of this browser; it starts here when that one closes.');
       navigator.locks.request('quorvane-folder', function () {
-        say('');
+        notice('tabs', '');
         return start();
       });
     });

@@ -1,6 +1,7 @@
 // quorvane_lib.js: the page's side of the browser backend: the canvas, the queue of keys and pointer events, waits, clock, bell, file sync.
 
 mergeInto(LibraryManager.library, {
+  $QV__deps: ['$FS', '$IDBFS', '$PATH'],
   $QV__postset: 'Module["qv"] = QV;',
   $QV: {
     canvas: null,
@@ -13,6 +14,7 @@ mergeInto(LibraryManager.library, {
     firstIdleAt: 0,    // performance.now() when the game first waited: its first picture is up
     frames: 0,
     syncs: 0,          // finished copies of the game's folder to the browser's storage
+    folderRead: false, // the stored folder was read at start, so this run's folder may take its place
     syncing: false,
     afterSync: [],
     audio: null,
@@ -66,12 +68,19 @@ mergeInto(LibraryManager.library, {
       if (QV.audio.state === 'suspended') QV.audio.resume();
     },
 
-    // Extended keys as 256 + the scan code, as the desktop gives them.
-    named: {
-      Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
-      ArrowUp: 328, ArrowDown: 336, ArrowLeft: 331, ArrowRight: 333,
-      Home: 327, End: 335, PageUp: 329, PageDown: 337, Insert: 338, Delete: 339,
+    // The game's key codes by the names scripts use; extended keys are 256 + the scan code, as the desktop gives them.
+    keys: {
+      Enter: 13, Esc: 27, Backspace: 8, Tab: 9, Space: 32,
+      Up: 328, Down: 336, Left: 331, Right: 333, Home: 327, End: 335, PgUp: 329, PgDn: 337, Ins: 338, Del: 339,
       F1: 315, F2: 316, F3: 317, F4: 318, F5: 319, F6: 320, F7: 321, F8: 322, F9: 323, F10: 324,
+    },
+
+    // The browser's names of the keys that type no text.
+    named: {
+      Enter: 'Enter', Escape: 'Esc', Backspace: 'Backspace', Tab: 'Tab',
+      ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right',
+      Home: 'Home', End: 'End', PageUp: 'PgUp', PageDown: 'PgDn', Insert: 'Ins', Delete: 'Del',
+      F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F5: 'F5', F6: 'F6', F7: 'F7', F8: 'F8', F9: 'F9', F10: 'F10',
     },
 
     // The upper half of code page 437, the characters the game's font has beyond ASCII.
@@ -95,17 +104,16 @@ mergeInto(LibraryManager.library, {
 
     // The console code of a key press, 0 for none. Ctrl+letter goes by the key's place, so any layout gives it.
     keyCode: function (e) {
-      if (QV.named.hasOwnProperty(e.key)) return QV.named[e.key];
+      if (QV.named.hasOwnProperty(e.key)) return QV.keys[QV.named[e.key]];
       var ctrl = e.ctrlKey && !e.altKey;   // AltGr arrives as Ctrl+Alt and types text
       if (ctrl && /^Key[A-Z]$/.test(e.code)) return e.code.charCodeAt(3) - 64;
       if (ctrl || e.metaKey || e.key.length !== 1) return 0;
       return QV.charCode(e.key);
     },
 
+    // Only the canvas's keys are the game's: elsewhere, and for Tab, the page works as any page does.
     onKey: function (e) {
-      var t = e.target;
-      var control = t && t !== QV.canvas && /^(INPUT|BUTTON|SELECT|TEXTAREA|A|LABEL)$/.test(t.tagName);
-      if (control && (e.key === 'Tab' || e.key === 'Enter' || e.key === ' ')) return;   // the page's own buttons
+      if (e.key === 'Tab') return;
       QV.unlockAudio();
       if (e.key === 'Enter' && e.altKey) {
         e.preventDefault();
@@ -121,12 +129,12 @@ mergeInto(LibraryManager.library, {
     toggleFullscreen: function () {
       var box = QV.canvas.parentElement || QV.canvas;
       if (document.fullscreenElement) document.exitFullscreen();
-      else if (box.requestFullscreen) box.requestFullscreen();
+      else if (box.requestFullscreen) box.requestFullscreen().catch(function () {});
     },
 
     listen: function () {
       var c = QV.canvas;
-      window.addEventListener('keydown', QV.onKey);
+      c.addEventListener('keydown', QV.onKey);
       c.addEventListener('pointerdown', function (e) {
         QV.unlockAudio();
         e.preventDefault();
@@ -147,22 +155,67 @@ mergeInto(LibraryManager.library, {
       c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     },
 
+    // The folder written to the browser's storage. IDBFS's own sync would wait for ever on a write the
+    // browser refuses (the transaction's abort goes unheard), and after a start that could not read
+    // what was stored it would delete all of it: this one hears the abort, and with nothing read it
+    // adds what the storage lacks and replaces nothing. The resource files are laid in at every start.
+    store: function (done) {
+      var mount = FS.lookupPath(Module['qvFolder']).node.mount, read = QV.folderRead;
+      var laidIn = Module['qvResources'] || [];
+      var mine = function (path) { return laidIn.indexOf(PATH.basename(path)) < 0; };
+      IDBFS.getLocalSet(mount, function (err, local) {
+        if (err) return done(err);
+        IDBFS.getRemoteSet(mount, function (err, remote) {
+          if (err) return done(err);
+          var put = [], drop = [], held = false;
+          Object.keys(local.entries).filter(mine).forEach(function (path) {
+            var stored = remote.entries[path];
+            if (stored && stored.timestamp.getTime() === local.entries[path].timestamp.getTime()) return;
+            if (stored && !read) held = true;
+            else put.push(path);
+          });
+          if (read) drop = Object.keys(remote.entries).filter(function (p) { return !local.entries[p] || !mine(p); });
+          var result = held ? new Error('the stored files were not read') : null;
+          if (!put.length && !drop.length) return done(result);
+          var tx, finished = false;
+          var finish = function (e) {
+            if (!finished) done(e);
+            finished = true;
+          };
+          try {
+            tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+            var files = tx.objectStore(IDBFS.DB_STORE_NAME);
+            tx.oncomplete = function () { finish(result); };
+            tx.onabort = function () { finish(tx.error || new Error('the write was refused')); };
+            put.sort().forEach(function (path) {
+              IDBFS.loadLocalEntry(path, function (err, entry) {
+                if (err) throw err;
+                files.put(entry, path);
+              });
+            });
+            drop.sort().reverse().forEach(function (path) { files.delete(path); });
+          } catch (e) {
+            if (tx) try { tx.abort(); } catch (ignored) {}
+            finish(e);
+          }
+        });
+      });
+    },
+
     // Copies of the folder to the browser's storage, one at a time; a request during one starts another after it.
+    // The page hears whether each was kept; a failed one is tried again with the next write.
     sync: function (done) {
       QV.afterSync.push(done);
       if (QV.syncing) return;
       QV.syncing = true;
       var waiting = QV.afterSync;
       QV.afterSync = [];
-      FS.syncfs(false, function (err) {
+      QV.store(function (err) {
         QV.syncing = false;
-        if (err) {
-          if (Module['onFilesNotKept']) Module['onFilesNotKept'](err);
-        } else {
-          ++QV.syncs;
-        }
+        if (!err) ++QV.syncs;
+        if (Module['onFilesKept']) Module['onFilesKept'](!err, err);
         if (QV.afterSync.length) QV.sync(function () {});
-        waiting.forEach(function (f) { f(); });
+        waiting.forEach(function (f) { f(!err); });
       });
     },
   },

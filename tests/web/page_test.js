@@ -291,10 +291,13 @@ test('a second tab of the same browser waits until the first one closes', async 
   const first = await openPage(`?clock=${CLOCK}`);
   const second = await first.context().newPage();
   await second.goto(base + `index.html?clock=${CLOCK}`);
-  await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent));
+  await second.waitForFunction(() => /open in another tab/.test(document.getElementById('notice').textContent));
+  assert.ok(await second.evaluate(() => document.getElementById('notice').getBoundingClientRect().bottom <=
+                                        document.getElementById('screen').getBoundingClientRect().top),
+            'the line stands above the picture');
   assert.strictEqual(await second.evaluate(() => typeof Module.qv), 'undefined', 'the second tab\'s game has not started');
   await first.close();
   await firstBoard(second);
-  assert.strictEqual(await second.textContent('#status'), '');
+  assert.doesNotMatch(await second.textContent('#notice'), /another tab/);
   await second.context().close();
 });
