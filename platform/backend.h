@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace platform::detail {
 
 // What an input question asks about.
@@ -22,6 +24,15 @@ struct Backend {
 };
 
 void use_backend(const Backend& backend);
+
+// What only some machines have, beside the backend's table; the desktop and scripted ones have none of it.
+struct Services {
+    bool runs_end_without_warning = false;
+    StartRequest (*start_request)() = nullptr;
+    void (*show_note)(const char* text) = nullptr;
+};
+void use_services(const Services& services);
+void use_page_services();   // the browser's page (platform/web)
 
 // Backend starters; each returns false when it cannot run.
 void start_windowed();                          // the desktop window, or the page's canvas in a browser

@@ -13,6 +13,7 @@ uint8_t frame_buffer[FRAME_BYTES];
 namespace {
 
 detail::Backend backend{};
+detail::Services services{};
 CloseHandler close_handler = nullptr;
 
 uint8_t video_mode = TEXT_MODE;
@@ -148,9 +149,19 @@ void files_changed()
     if (backend.files_changed) backend.files_changed();
 }
 
+bool runs_end_without_warning() { return services.runs_end_without_warning; }
+
+StartRequest start_request() { return services.start_request ? services.start_request() : StartRequest{}; }
+
+void show_note(const char* text)
+{
+    if (services.show_note) services.show_note(text);
+}
+
 namespace detail {
 
 void use_backend(const Backend& b) { backend = b; }
+void use_services(const Services& s) { services = s; }
 
 void push_key(int code)
 {

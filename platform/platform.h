@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -58,5 +59,20 @@ void present_frame();
 // A game file has just been written durably. Where files live in memory until they are
 // copied to lasting storage (the browser), this copies them before it returns.
 void files_changed();
+
+// ---- Runs the machine may drop ------------------------------------------------------
+// True where a run may end without warning and the player come back later (a browser drops or
+// reloads its page): the game then keeps its game in progress in a file as it goes.
+bool runs_end_without_warning();
+
+// What the machine asked this run to start with, where it can ask (a page's address).
+struct StartRequest {
+    bool names_board = false;   // a board of its own instead of the game in progress: a code or a clock
+    std::string code;           // a board code to start, as given; empty for none
+};
+StartRequest start_request();   // asked once, as the run starts
+
+// A line for the player beside the picture (a page's status line); nothing where there is none.
+void show_note(const char* text);
 
 }  // namespace platform

@@ -23,12 +23,17 @@ int read_db_board(int16_t n)
 int load_stored_board(int16_t n)
 {
     if (read_db_board(n) != 0) return -1;
-    record_to_board(record_buffer, board);
-    tiles_left = TILE_COUNT;   // a stored record is a complete deal
+    start_board(record_buffer);
+    return 0;
+}
+
+void start_board(const BoardRecord& deal)
+{
+    record_to_board(deal, board);
+    tiles_left = TILE_COUNT;   // a complete deal
     undo_count = 0;
     selected_code = NO_TILE;
     write_current_game();
-    return 0;
 }
 
 }  // namespace qv

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "model/board.h"
+
 namespace qv {
 
 constexpr const char* DB_READ_ERROR_TEXT = "Database read error";
@@ -13,5 +15,9 @@ int read_db_board(int16_t n);
 // Record n becomes the live game and the current-game file: 0, or -1 after a message with the
 // game unchanged. The caller redraws.
 int load_stored_board(int16_t n);
+
+// A complete deal becomes the live game, new (nothing taken, nothing to undo, nothing marked), and
+// the current-game file. The caller redraws.
+void start_board(const BoardRecord& deal);
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include "session/help.h"
 #include "session/main_loop.h"
 #include "store/game_files.h"
+#include "store/resume.h"
 
 namespace qv {
 
@@ -83,6 +84,7 @@ void end_run()
 {
     shut_down();
     std::remove(CURRENT_GAME_FILE);   // may not exist; nothing to report
+    forget_run();
     std::fflush(stdout);
     std::exit(0);
 }

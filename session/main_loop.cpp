@@ -11,8 +11,10 @@
 #include "session/help.h"
 #include "session/panels.h"
 #include "session/play.h"
+#include "session/resume.h"
 #include "session/saving.h"
 #include "store/game_files.h"
+#include "store/resume.h"
 #include "session/menus.h"
 
 namespace qv {
@@ -163,12 +165,13 @@ void main_loop()
 {
     deal_board();
     write_current_game();
-    redraw_board();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
+    start_run();
+    redraw_board();
     show_tiles_left();
-    while (run_command(next_key())) {
-    }
+    keep_run();
+    while (run_command(next_key())) keep_run();   // a pair taken, undone, a new board: each turn's game
 }
 
 void new_game()

@@ -20,8 +20,6 @@ constexpr std::size_t LIVE_AT = RECORD, UNDO_AT = 2 * RECORD, UNDO_SIZE = 16;
 constexpr std::size_t COUNT_AT = UNDO_AT + UNDO_CAPACITY * UNDO_SIZE;
 static_assert(COUNT_AT + 2 == SAVE_FILE_SIZE);
 
-using SaveBytes = std::array<uint8_t, SAVE_FILE_SIZE>;
-
 void put16(uint8_t* p, int16_t v)
 {
     p[0] = static_cast<uint8_t>(v & 0xFF);
@@ -44,9 +42,9 @@ UndoRecord get_undo(const uint8_t* p)
 }
 
 // Exactly the save file's length; a longer file is no save of ours either.
-bool read_save_bytes(SaveBytes& out)
+bool read_save_bytes(const char* path, SaveBytes& out)
 {
-    std::FILE* f = std::fopen(SAVE_FILE, "rb");
+    std::FILE* f = std::fopen(path, "rb");
     if (!f) return false;
     std::size_t got = std::fread(out.data(), 1, out.size(), f);
     const bool exact = got == out.size() && std::fgetc(f) == EOF && !std::ferror(f);
@@ -75,24 +73,32 @@ bool read_current_game(BoardRecord& out)
     return whole && is_complete_deal(out);
 }
 
-int save_game_file()
+bool game_to_save_bytes(SaveBytes& bytes)
 {
     // A save that could never be restored is refused now, not found out later.
-    if (!read_current_game(record_buffer)) return -1;
-    SaveBytes bytes{};
+    if (!read_current_game(record_buffer)) return false;
     std::copy(record_buffer.begin(), record_buffer.end(), bytes.begin());
     BoardRecord live;
     board_to_record(board, live);
     std::copy(live.begin(), live.end(), bytes.begin() + LIVE_AT);
     for (std::size_t k = 0; k < UNDO_CAPACITY; ++k) put_undo(bytes.data() + UNDO_AT + UNDO_SIZE * k, undo_list[k]);
     put16(bytes.data() + COUNT_AT, undo_count);
+    return true;
+}
+
+int save_game_file()
+{
+    SaveBytes bytes{};
+    if (!game_to_save_bytes(bytes)) return -1;
     return replace_file(SAVE_FILE, bytes.data(), bytes.size());
 }
 
-int restore_game_file()
+int restore_game_file() { return restore_game_from(SAVE_FILE); }
+
+int restore_game_from(const char* path)
 {
     static SaveBytes bytes;
-    if (!read_save_bytes(bytes)) return -1;
+    if (!read_save_bytes(path, bytes)) return -1;
     std::copy(bytes.begin(), bytes.begin() + RECORD, record_buffer.begin());
     BoardRecord live_record;
     std::copy(bytes.begin() + LIVE_AT, bytes.begin() + UNDO_AT, live_record.begin());

@@ -1,7 +1,9 @@
 // game_files.h: the current-game file, the save file and restoring from it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "model/board.h"
 
@@ -25,5 +27,13 @@ int save_game_file();
 // live board, the undo list, tiles_left and the current-game file replaced and nothing marked, or
 // -1 with all of them as they were. Draws nothing.
 int restore_game_file();
+
+// The save file's form of the game now, with the current-game file's starting board: false when
+// that file holds no complete deal. Other files of the game keep a game in the same form.
+using SaveBytes = std::array<uint8_t, SAVE_FILE_SIZE>;
+bool game_to_save_bytes(SaveBytes& out);
+
+// As restore_game_file, from a file of that form at `path`.
+int restore_game_from(const char* path);
 
 }  // namespace qv

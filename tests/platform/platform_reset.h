@@ -9,6 +9,7 @@ namespace qvtest {
 inline void reset_platform()
 {
     platform::detail::use_backend({});
+    platform::detail::use_services({});
     while (!platform::detail::key_buffer_empty()) platform::console_read_key();
     platform::detail::set_mouse_installed(true);
     platform::detail::set_buttons(0);

@@ -1,0 +1,141 @@
+// resume_test.cpp: the start of a run that the machine may drop: a board asked for by code or clock, else the game in progress.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/board.h"
+#include "model/board_code.h"
+#include "model/deal.h"
+#include "model/rules.h"
+#include "session/main_loop.h"
+#include "session/play_fixture.h"
+#include "session/resume.h"
+#include "store/db_fixture.h"
+#include "store/game_files.h"
+#include "store/resume.h"
+
+namespace {
+
+using qvtest::read_file;
+
+platform::StartRequest asked;
+std::vector<std::string> notes;
+
+platform::StartRequest give_request() { return asked; }
+void take_note(const char* text) { notes.emplace_back(text); }
+
+struct RunStart : playtest::PlayTest {
+    qv::BoardRecord dealt = dbtest::deal_record(81), kept_start = dbtest::deal_record(82),
+                    linked = dbtest::deal_record(83);
+    qv::Board kept_live{};
+
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        qv::forget_run();
+        asked = {};
+        notes.clear();
+        // The game in progress of an earlier visit: two pairs taken of its own deal.
+        qv::record_to_board(kept_start, qv::board);
+        qv::write_current_game();
+        qv::remove_pair(qv::layout_table[0], qv::layout_table[1]);
+        qv::remove_pair(qv::layout_table[2], qv::layout_table[3]);
+        kept_live = qv::board;
+        ASSERT_EQ(qv::save_game_file(), 0);
+        ASSERT_EQ(std::rename(qv::SAVE_FILE, qv::RUN_FILE), 0);
+        // This visit's first deal, as the main loop has made it.
+        qv::record_to_board(dealt, qv::board);
+        qv::write_current_game();
+        qv::undo_count = 0;
+        qv::tiles_left = 144;
+    }
+
+    static void page_services(bool on) { platform::detail::use_services({on, give_request, take_note}); }
+};
+
+std::string code_of(const qv::BoardRecord& r)
+{
+    qv::Board b;
+    qv::record_to_board(r, b);
+    return qvdb::board_code(b);
+}
+
+TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
+{
+    enum Start { the_deal, the_game_in_progress, the_linked_board };
+    std::string damaged = code_of(linked);
+    damaged[60] = damaged[60] == 'x' ? 'y' : 'x';
+    const std::string resumed = "Your game in progress is back";
+    const std::string refused = "The board in this link cannot be played: its code is damaged or incomplete.";
+    struct Case {
+        const char* what;
+        bool page, run_file, clock;
+        std::string code;
+        Start start;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"a visit", true, true, false, "", the_game_in_progress, {resumed}},
+        {"a first visit", true, false, false, "", the_deal, {}},
+        {"an address with a clock", true, true, true, "", the_deal, {}},
+        {"a link", true, true, true, code_of(linked), the_linked_board, {}},
+        {"a link with a typo", true, true, true, damaged, the_game_in_progress, {refused, resumed}},
+        {"a link with a typo, first visit", true, false, true, damaged, the_deal, {refused}},
+        {"the desktop", false, true, true, code_of(linked), the_deal, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (!c.run_file) std::remove(qv::RUN_FILE);
+        const std::string run_file = read_file(qv::RUN_FILE);
+        page_services(c.page);
+        asked = {c.clock || !c.code.empty(), c.code};
+        qv::selected_code = 4;
+        qv::start_run();
+        EXPECT_EQ(notes, c.notes) << c.what;
+        if (c.start != the_deal) {
+            EXPECT_EQ(qv::selected_code, qv::NO_TILE) << c.what << ": the mark forgotten";
+        }
+        switch (c.start) {
+        case the_deal: {
+            qv::BoardRecord now;
+            qv::board_to_record(qv::board, now);
+            EXPECT_TRUE(now == dealt) << c.what;
+            EXPECT_EQ(read_file(qv::CURRENT_GAME_FILE), dbtest::record_bytes(dealt)) << c.what;
+            break;
+        }
+        case the_game_in_progress:
+            EXPECT_TRUE(qv::board.cells == kept_live.cells) << c.what;
+            EXPECT_EQ(qv::undo_count, 2) << c.what;
+            EXPECT_EQ(qv::tiles_left, 140) << c.what;
+            EXPECT_EQ(read_file(qv::CURRENT_GAME_FILE), dbtest::record_bytes(kept_start)) << c.what;
+            break;
+        case the_linked_board:
+            EXPECT_EQ(read_file(qv::CURRENT_GAME_FILE), dbtest::record_bytes(linked)) << c.what;
+            EXPECT_EQ(qv::undo_count, 0) << c.what;
+            EXPECT_EQ(qv::tiles_left, 144) << c.what;
+            break;
+        }
+        EXPECT_EQ(read_file(qv::RUN_FILE), run_file) << c.what << ": the start writes no run file";
+        EXPECT_FALSE(qvtest::fs::exists(qv::SAVE_FILE)) << c.what;
+    }
+}
+
+// The loop keeps each turn's game: here a new board replaces the one the run started with.
+TEST_F(RunStart, EachTurnKeepsTheGameAndTheFileOutlivesTheLoop)
+{
+    page_services(true);
+    script("mouse none\nkey N\nkey Enter\nkey Esc\nkey Enter\nwait 1000\n");
+    qv::seed_random(4242);
+    qv::prepare_deck();
+    ::testing::internal::CaptureStdout();
+    qv::main_loop();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(notes, std::vector<std::string>{"Your game in progress is back"});
+    ASSERT_EQ(qv::save_game_file(), 0);
+    EXPECT_EQ(read_file(qv::RUN_FILE), read_file(qv::SAVE_FILE));
+    EXPECT_NE(read_file(qv::CURRENT_GAME_FILE), dbtest::record_bytes(kept_start)) << "a new board was dealt";
+}
+
+}  // namespace
