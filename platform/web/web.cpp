@@ -220,6 +220,7 @@ void start_windowed()
 {
     use_backend(Backend{open_picture, close_picture, input_question, wait_for_key, delay, clock_seconds, bell,
                         files_changed, present_frame});
+    use_page_services();
 }
 
 void start_scripted(const char*)

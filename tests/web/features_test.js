@@ -1,0 +1,270 @@
+// features_test.js: the web site's kept game in progress, boards shared by link and the solver's button, in
+// headless chromium, against the desktop program's scripted runs and quorvane-db.
+//   node features_test.js SITE_DIR DESKTOP_PROGRAM WEB_PLAN COMPANION
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { serve } = require('./static_server.js');
+
+const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
+const SOLVABLE = 1000, UNSOLVABLE = 1008;   // clocks whose first deals quorvane-db calls solvable and unsolvable
+const RESUMED = 'Your game in progress is back';
+const REFUSED = /^The board in this link cannot be played/;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qvfeatures-'));
+
+// The deal of a clock: pairs to click, the palette, and the deal itself as a current-game file.
+function planFor(clock) {
+  const save = path.join(work, `plan-${clock}.sav`);
+  const plan = JSON.parse(execFileSync(planner, [String(clock), '2', save], { encoding: 'utf8' }));
+  plan.deal = path.join(work, `deal-${clock}.tmp`);
+  fs.writeFileSync(plan.deal, fs.readFileSync(save).subarray(0, 1200));
+  return plan;
+}
+const plan = planFor(SOLVABLE);
+
+// The desktop program's first screen for a clock, in RGB.
+function desktopFirstBoard(clock) {
+  const dir = fs.mkdtempSync(path.join(work, 'desk-'));
+  for (const f of fs.readdirSync(path.dirname(desktop)))
+    if (f.endsWith('.dat')) fs.copyFileSync(path.join(path.dirname(desktop), f), path.join(dir, f));
+  fs.writeFileSync(path.join(dir, 'script.txt'), `clock ${clock}\nwait 1000\ndump first.raw\n`);
+  const run = spawnSync(desktop, [], { cwd: dir, env: { ...process.env, QUORVANE_SCRIPT: 'script.txt' } });
+  assert.strictEqual(run.status, 3, `the scripted run ends with its script: ${run.stderr}`);
+  const indices = fs.readFileSync(path.join(dir, 'first.raw'));
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let p = 0; p < 320 * 200; ++p)
+    for (let c = 0; c < 3; ++c) rgb[p * 3 + c] = plan.palette[indices[p] * 3 + c];
+  return rgb;
+}
+
+// ---- The page ---------------------------------------------------------------------------------
+
+let browser, server, base;
+
+test.before(async () => {
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/index.html`;
+  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium'],
+                                                                 { encoding: 'utf8' }).trim(), args });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// A fresh profile's context: its own storage, so its own game folder.
+async function freshContext(options = {}) {
+  return browser.newContext({ viewport: { width: 960, height: 760 }, ...options });
+}
+
+async function open(context, query = '') {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(base + query);
+  await started(page);
+  return page;
+}
+
+async function started(page) {
+  await page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0, null, { timeout: 20000 });
+  await settled(page);
+}
+
+async function settled(page) {
+  await page.waitForFunction(() => Module.qv.idle && Module.qv.events.length === 0, null, { timeout: 10000 });
+}
+
+async function canvasRGB(page) {
+  const rgba = Buffer.from(await page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let s = '';
+    for (let i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]);
+    return btoa(s);
+  }), 'base64');
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let p = 0; p < 320 * 200; ++p) rgba.copy(rgb, p * 3, p * 4, p * 4 + 3);
+  return rgb;
+}
+
+// A PNG image as the page's canvas would hold it, in RGB, decoded by the browser.
+async function pngRGB(page, file) {
+  const rgba = Buffer.from(await page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width, c.height = img.height;
+    c.getContext('2d').drawImage(img, 0, 0);
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]);
+    return btoa(s);
+  }, fs.readFileSync(file).toString('base64')), 'base64');
+  assert.strictEqual(rgba.length, 320 * 200 * 4, 'a picture of the whole screen');
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let p = 0; p < 320 * 200; ++p) rgba.copy(rgb, p * 3, p * 4, p * 4 + 3);
+  return rgb;
+}
+
+function assertSameScreen(actual, expected, what) {
+  if (actual.equals(expected)) return;
+  let count = 0;
+  for (let p = 0; p < 320 * 200; ++p) if (actual.compare(expected, p * 3, p * 3 + 3, p * 3, p * 3 + 3) !== 0) ++count;
+  assert.fail(`${what}: ${count} pixels differ`);
+}
+
+// The files of the game's folder that a game keeps, base64, or null where missing.
+async function gameFiles(page) {
+  return page.evaluate(() => Object.fromEntries(['quorvane.run', 'quorvane.tmp', 'quorvane.sav'].map((name) => {
+    try {
+      let s = '';
+      for (const b of FS.readFile(Module.qvFolder + '/' + name)) s += String.fromCharCode(b);
+      return [name, btoa(s)];
+    } catch (e) {
+      return [name, null];
+    }
+  })));
+}
+
+async function clickAt(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  await page.mouse.click(r.left + ((x >> 1) + 0.5) * r.width / 320, r.top + (y + 0.5) * r.height / 200);
+  await settled(page);
+}
+
+async function statusAfter(page, button, pattern) {
+  await page.click(button);
+  await page.waitForFunction((p) => new RegExp(p).test(document.getElementById('status').textContent),
+                             pattern.source, { timeout: 30000 });
+  return page.textContent('#status');
+}
+
+// ---- Tests ------------------------------------------------------------------------------------
+
+test('the game in progress comes back after a reload; an address with a clock, and a confirmed Esc, start anew', async () => {
+  const context = await freshContext();
+  const page = await open(context, `?clock=${SOLVABLE}`);
+  assert.strictEqual(new URL(page.url()).search, '', 'the address no longer names the board');
+  for (const [x1, y1, x2, y2] of plan.pairs) {
+    await clickAt(page, x1, y1);
+    await clickAt(page, x2, y2);
+  }
+  const played = await canvasRGB(page), files = await gameFiles(page);
+  assert.ok(!played.equals(desktopFirstBoard(SOLVABLE)), 'two pairs are gone');
+  assert.strictEqual(files['quorvane.sav'], null, 'the save slot is the player\'s');
+  assert.strictEqual(Buffer.from(files['quorvane.run'], 'base64').length, 3554);
+
+  await page.reload();
+  await started(page);
+  assertSameScreen(await canvasRGB(page), played, 'the resumed game');
+  assert.deepStrictEqual(await gameFiles(page), files);
+  assert.strictEqual(await page.textContent('#status'), RESUMED);
+
+  // The same profile, an address that names a deal: that deal, not the game in progress.
+  await page.goto(base + `?clock=${UNSOLVABLE}`);
+  await started(page);
+  assertSameScreen(await canvasRGB(page), desktopFirstBoard(UNSOLVABLE), 'the deal of the address');
+  assert.notStrictEqual(await page.textContent('#status'), RESUMED);
+  const named = await gameFiles(page);
+
+  // Leaving: the next visit starts a new game.
+  await page.keyboard.press('Escape');
+  await settled(page);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#ended', { state: 'visible' });
+  await page.goto(base);
+  await started(page);
+  assert.notStrictEqual(await page.textContent('#status'), RESUMED);
+  assert.notStrictEqual((await gameFiles(page))['quorvane.tmp'], named['quorvane.tmp'], 'a new deal');
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+});
+
+test('Share gives a link to the starting board that a fresh browser opens; a typo in it is refused', async () => {
+  // A device with a share sheet, and one without, whose link goes to the clipboard.
+  const sheet = await freshContext();
+  await sheet.addInitScript(() => {
+    navigator.share = (data) => { window.sharedData = data; return Promise.resolve(); };
+  });
+  let page = await open(sheet, `?clock=${SOLVABLE}`);
+  await clickAt(page, plan.pairs[0][0], plan.pairs[0][1]);   // a game under way: the link is still its start
+  await clickAt(page, plan.pairs[0][2], plan.pairs[0][3]);
+  assert.match(await statusAfter(page, '#share', /shared/), /The link to this board is shared/);
+  const link = (await page.evaluate(() => window.sharedData)).url;
+  const code = execFileSync(companion, ['code', plan.deal, '1'], { encoding: 'utf8' }).trim();
+  assert.strictEqual(link, base + '?board=' + code);
+  await sheet.close();
+
+  const clipboard = await freshContext({ permissions: ['clipboard-read', 'clipboard-write'] });
+  await clipboard.addInitScript(() => { navigator.share = undefined; });
+  page = await open(clipboard, `?clock=${SOLVABLE}`);
+  assert.match(await statusAfter(page, '#share', /clipboard/), /copied to the clipboard/);
+  assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), link);
+  await clipboard.close();
+
+  const fresh = await freshContext();
+  page = await open(fresh, link.slice(base.length));
+  const shown = path.join(work, 'shown.png');
+  execFileSync(companion, ['show', plan.deal, '1', '-o', shown]);
+  assertSameScreen(await canvasRGB(page), await pngRGB(page, shown), 'the linked board');
+  assert.strictEqual(new URL(page.url()).search, '', 'a reload comes back to the game, not the link');
+  await page.reload();
+  await started(page);
+  assert.strictEqual(await page.textContent('#status'), RESUMED);
+  assert.deepStrictEqual(page.errors, []);
+  await fresh.close();
+
+  const typo = await freshContext();
+  const i = 70;
+  const changed = code.slice(0, i) + (code[i] === 'x' ? 'y' : 'x') + code.slice(i + 1);
+  page = await open(typo, '?board=' + changed);
+  assert.match(await page.textContent('#status'), REFUSED);
+  const files = await gameFiles(page);
+  assert.ok(files['quorvane.tmp'] && files['quorvane.run'], 'the usual start: a new deal, kept');
+  assert.deepStrictEqual(page.errors, []);
+  await typo.close();
+});
+
+test('the solver answers on the live board without busying the page or touching the picture', async () => {
+  const cases = [
+    [SOLVABLE, 'This board can still be cleared'],
+    [UNSOLVABLE, 'No order of play clears this board any more'],
+  ];
+  for (const [clock, answer] of cases) {
+    const context = await freshContext();
+    await context.addInitScript(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longTasks.push([e.startTime, e.duration]);
+      }).observe({ type: 'longtask', buffered: true });
+    });
+    const page = await open(context, `?clock=${clock}`);
+    assert.ok(await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('longtask')));
+    const before = await canvasRGB(page);
+    const asked = await page.evaluate(() => performance.now());
+    const text = await statusAfter(page, '#can-win', /cleared|any more|Not decided/);
+    assert.strictEqual(text, answer, `clock ${clock}`);
+    console.log(`# clock ${clock}: answered ${((await page.evaluate(() => performance.now())) - asked).toFixed(0)} ms after the press`);
+    const longest = await page.evaluate((t) => Math.max(0, ...window.longTasks.filter((e) => e[0] >= t)
+                                                                       .map((e) => e[1])), asked);
+    assert.ok(longest < 100, `the main thread was busy ${longest} ms in one piece`);
+    assertSameScreen(await canvasRGB(page), before, 'the picture');
+    assert.deepStrictEqual(page.errors, []);
+    await context.close();
+  }
+});
