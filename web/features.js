@@ -3,8 +3,7 @@
   'use strict';
 
   var RUN_FILE = '@QV_RUN_FILE@';   // the game in progress, in the save file's form; filled in by the build
-  var RECORD = 1200;
-  var RUN_SIZE = 3554;
+  var RECORD = 1200;                 // a board record
 
   function say(text) { if (window.qvStatus) window.qvStatus(text); }
 
@@ -13,7 +12,7 @@
     if (typeof FS === 'undefined' || !window.Module || !Module.qvFolder) return null;
     try {
       var bytes = FS.readFile(Module.qvFolder + '/' + RUN_FILE);
-      return bytes.length === RUN_SIZE ? bytes : null;
+      return bytes.length >= 2 * RECORD ? bytes : null;
     } catch (e) {
       return null;
     }
