@@ -156,10 +156,9 @@ async function statusAfter(page, button, pattern) {
 
 // ---- Tests ------------------------------------------------------------------------------------
 
-test('the game in progress comes back after a reload; an address with a clock, and a confirmed Esc, start anew', async () => {
+test('the game in progress comes back at the next visit; an address with a clock, and a confirmed Esc, start anew', async () => {
   const context = await freshContext();
   const page = await open(context, `?clock=${SOLVABLE}`);
-  assert.strictEqual(new URL(page.url()).search, '', 'the address no longer names the board');
   for (const [x1, y1, x2, y2] of plan.pairs) {
     await clickAt(page, x1, y1);
     await clickAt(page, x2, y2);
@@ -169,17 +168,23 @@ test('the game in progress comes back after a reload; an address with a clock, a
   assert.strictEqual(files['quorvane.sav'], null, 'the save slot is the player\'s');
   assert.strictEqual(Buffer.from(files['quorvane.run'], 'base64').length, 3554);
 
-  await page.reload();
+  await page.goto(base);
   await started(page);
   assertSameScreen(await canvasRGB(page), played, 'the resumed game');
   assert.deepStrictEqual(await gameFiles(page), files);
   assert.strictEqual(await page.textContent('#status'), RESUMED);
 
-  // The same profile, an address that names a deal: that deal, not the game in progress.
+  // The same profile, an address that names a deal: that deal, not the game in progress, at each visit.
   await page.goto(base + `?clock=${UNSOLVABLE}`);
   await started(page);
   assertSameScreen(await canvasRGB(page), desktopFirstBoard(UNSOLVABLE), 'the deal of the address');
   assert.notStrictEqual(await page.textContent('#status'), RESUMED);
+  const [x1, y1, x2, y2] = planFor(UNSOLVABLE).pairs[0];
+  await clickAt(page, x1, y1);
+  await clickAt(page, x2, y2);
+  await page.reload();
+  await started(page);
+  assertSameScreen(await canvasRGB(page), desktopFirstBoard(UNSOLVABLE), 'the deal of the address again');
   const named = await gameFiles(page);
 
   // Leaving: the next visit starts a new game.
@@ -222,7 +227,7 @@ test('Share gives a link to the starting board that a fresh browser opens; a typ
   const shown = path.join(work, 'shown.png');
   execFileSync(companion, ['show', plan.deal, '1', '-o', shown]);
   assertSameScreen(await canvasRGB(page), await pngRGB(page, shown), 'the linked board');
-  assert.strictEqual(new URL(page.url()).search, '', 'a reload comes back to the game, not the link');
+  assert.strictEqual(new URL(page.url()).search, '', 'the link\'s code has left the address');
   await page.reload();
   await started(page);
   assert.strictEqual(await page.textContent('#status'), RESUMED);
