@@ -27,22 +27,35 @@ target_include_directories(qv_platform PUBLIC ${CMAKE_SOURCE_DIR})
 set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 set(QV_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/quorvane_lib.js)
 
-# The favicon is drawn by the game's own tile drawing, in a tool that runs under node.
+# The browser's copy of the key codes, written from the platform's table by a tool that runs under node.
+add_executable(qv_keys_js ${QV_WEB_DIR}/keys_js.cpp)
+target_include_directories(qv_keys_js PRIVATE ${CMAKE_SOURCE_DIR})
+set(QV_WEB_KEYS ${CMAKE_BINARY_DIR}/keys_lib.js)
+add_custom_command(OUTPUT ${QV_WEB_KEYS} COMMAND qv_keys_js ${QV_WEB_KEYS} DEPENDS qv_keys_js VERBATIM)
+add_custom_target(qv_web_keys DEPENDS ${QV_WEB_KEYS})
+
+# A program with the page's backend links both halves of it.
+function(qv_web_backend target)
+  target_link_options(${target} PRIVATE "SHELL:--js-library ${QV_WEB_LIBRARY}" "SHELL:--js-library ${QV_WEB_KEYS}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QV_WEB_LIBRARY} ${QV_WEB_KEYS})
+  add_dependencies(${target} qv_web_keys)
+endfunction()
+
+# The icons are drawn by the game's own tile drawing, in a tool that runs under node.
 add_executable(qv_favicon ${QV_WEB_DIR}/favicon.cpp)
 target_link_libraries(qv_favicon PRIVATE qv_game)
-target_link_options(qv_favicon PRIVATE --js-library ${QV_WEB_LIBRARY})
+qv_web_backend(qv_favicon)
 
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
   target_link_options(quorvane PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files -sASYNCIFY_STACK_SIZE=65536
-    --js-library ${QV_WEB_LIBRARY} -lidbfs.js
-    -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS)
-  set_property(TARGET quorvane APPEND PROPERTY LINK_DEPENDS ${QV_WEB_LIBRARY})
+    -lidbfs.js -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS)
+  qv_web_backend(quorvane)
 
   # Build tools run under node, on the real files; emcmake's node flag for threads is one this node refuses.
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 node)
-  foreach(tool mkres qv_favicon)
+  foreach(tool mkres qv_favicon qv_keys_js)
     if(TARGET ${tool})
       target_link_options(${tool} PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
       set_target_properties(${tool} PROPERTIES CROSSCOMPILING_EMULATOR ${node})
@@ -67,16 +80,45 @@ function(qv_web_site)
   configure_file(${QV_WEB_DIR}/index.html ${QV_GAME_DIR}/index.html COPYONLY)
   configure_file(${QV_WEB_DIR}/style.css ${QV_GAME_DIR}/style.css COPYONLY)
 
-  # The favicon: a tile of the game's own art.
+  # The favicon, the app's icons and its manifest: a tile of the game's own art.
   if(TARGET qv_favicon AND TARGET qv_resources)
-    set(icon ${QV_GAME_DIR}/favicon.ico)
-    add_custom_command(OUTPUT ${icon}
-      COMMAND qv_favicon ${icon} ${QV_GAME_DIR}/sym20x23.dat
+    set(icons favicon.ico icon-192.png icon-512.png icon-maskable-512.png quorvane.webmanifest)
+    list(TRANSFORM icons PREPEND ${QV_GAME_DIR}/)
+    add_custom_command(OUTPUT ${icons}
+      COMMAND qv_favicon ${QV_GAME_DIR} ${QV_GAME_DIR}/sym20x23.dat
       DEPENDS qv_favicon ${QV_GAME_DIR}/sym20x23.dat
-      COMMENT "Drawing the favicon"
+      COMMENT "Drawing the icons"
       VERBATIM)
-    add_custom_target(qv_web_favicon ALL DEPENDS ${icon})
+    add_custom_target(qv_web_favicon ALL DEPENDS ${icons})
   endif()
   include(${QV_WEB_DIR}/features.cmake)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_web_site)
+
+# Every target of the build, in this folder and below.
+function(qv_all_targets dir out)
+  get_property(list DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    qv_all_targets(${sub} more)
+    list(APPEND list ${more})
+  endforeach()
+  set(${out} ${list} PARENT_SCOPE)
+endfunction()
+
+# The service worker, written last at every build from whatever the site holds then: it waits for every
+# other target the build makes, so no file of the site is missed, whoever adds it.
+function(qv_web_offline)
+  add_custom_target(qv_web_offline ALL
+    COMMAND ${CMAKE_COMMAND} -DSITE=${QV_GAME_DIR} -DTEMPLATE=${QV_WEB_DIR}/service-worker.js -P ${QV_WEB_DIR}/offline.cmake
+    COMMENT "Listing the site for the service worker"
+    VERBATIM)
+  qv_all_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(excluded ${t} EXCLUDE_FROM_ALL)
+    if(NOT excluded AND NOT t STREQUAL qv_web_offline)
+      add_dependencies(qv_web_offline ${t})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_web_offline)

@@ -1,6 +1,8 @@
 // script_parser.cpp: reads the lines of a scripted run into timed events and start-up settings.
 #include "platform/scripted/script.h"
 
+#include "platform/keys.h"
+
 #include <array>
 #include <utility>
 
@@ -10,20 +12,6 @@ namespace {
 constexpr int64_t GAP_MS = 10;
 constexpr int64_t MAX_NUMBER = 1'000'000'000'000'000;
 constexpr int64_t MAX_TIME = 4'000'000'000'000'000'000;   // far from overflow however the numbers add up
-
-struct NamedKey {
-    std::string_view name;
-    int code;
-};
-
-constexpr std::array<NamedKey, 25> named_keys{{
-    {"Enter", 13}, {"Esc", 27}, {"Backspace", 8}, {"Tab", 9}, {"Space", 32},
-    {"Up", 256 + 72}, {"Down", 256 + 80}, {"Left", 256 + 75}, {"Right", 256 + 77},
-    {"Home", 256 + 71}, {"End", 256 + 79}, {"PgUp", 256 + 73}, {"PgDn", 256 + 81},
-    {"Ins", 256 + 82}, {"Del", 256 + 83},
-    {"F1", 256 + 59}, {"F2", 256 + 60}, {"F3", 256 + 61}, {"F4", 256 + 62}, {"F5", 256 + 63},
-    {"F6", 256 + 64}, {"F7", 256 + 65}, {"F8", 256 + 66}, {"F9", 256 + 67}, {"F10", 256 + 68},
-}};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -56,8 +44,7 @@ bool parse_number(std::string_view word, int64_t& value)
 int parse_key(std::string_view word)
 {
     if (word.size() == 1) return static_cast<unsigned char>(word[0]);
-    for (const auto& k : named_keys)
-        if (k.name == word) return k.code;
+    if (int code = keys::code_of(word)) return code;
     int64_t n = 0;
     if (word[0] == '#' && parse_number(word.substr(1), n) && n >= 1 && n <= 511) return static_cast<int>(n);
     return 0;

@@ -1,8 +1,8 @@
 // quorvane_lib.js: the page's side of the browser backend: the canvas, the queue of keys and pointer events, waits, clock, bell, file sync.
 
 mergeInto(LibraryManager.library, {
-  $QV__deps: ['$FS', '$IDBFS', '$PATH'],
-  $QV__postset: 'Module["qv"] = QV;',
+  $QV__deps: ['$FS', '$IDBFS', '$PATH', '$QV_KEYS'],
+  $QV__postset: 'Module["qv"] = QV; QV.keys = QV_KEYS.codes; QV.ownFolderSync();',
   $QV: {
     canvas: null,
     ctx: null,
@@ -68,12 +68,7 @@ mergeInto(LibraryManager.library, {
       if (QV.audio.state === 'suspended') QV.audio.resume();
     },
 
-    // The game's key codes by the names scripts use; extended keys are 256 + the scan code, as the desktop gives them.
-    keys: {
-      Enter: 13, Esc: 27, Backspace: 8, Tab: 9, Space: 32,
-      Up: 328, Down: 336, Left: 331, Right: 333, Home: 327, End: 335, PgUp: 329, PgDn: 337, Ins: 338, Del: 339,
-      F1: 315, F2: 316, F3: 317, F4: 318, F5: 319, F6: 320, F7: 321, F8: 322, F9: 323, F10: 324,
-    },
+    keys: null,        // the console codes of keys by name, from the build's QV_KEYS
 
     // The browser's names of the keys that type no text.
     named: {
@@ -83,22 +78,11 @@ mergeInto(LibraryManager.library, {
       F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F5: 'F5', F6: 'F6', F7: 'F7', F8: 'F8', F9: 'F9', F10: 'F10',
     },
 
-    // The upper half of code page 437, the characters the game's font has beyond ASCII.
-    cp437: '\u00C7\u00FC\u00E9\u00E2\u00E4\u00E0\u00E5\u00E7\u00EA\u00EB\u00E8\u00EF\u00EE\u00EC\u00C4\u00C5' +
-           '\u00C9\u00E6\u00C6\u00F4\u00F6\u00F2\u00FB\u00F9\u00FF\u00D6\u00DC\u00A2\u00A3\u00A5\u20A7\u0192' +
-           '\u00E1\u00ED\u00F3\u00FA\u00F1\u00D1\u00AA\u00BA\u00BF\u2310\u00AC\u00BD\u00BC\u00A1\u00AB\u00BB' +
-           '\u2591\u2592\u2593\u2502\u2524\u2561\u2562\u2556\u2555\u2563\u2551\u2557\u255D\u255C\u255B\u2510' +
-           '\u2514\u2534\u252C\u251C\u2500\u253C\u255E\u255F\u255A\u2554\u2569\u2566\u2560\u2550\u256C\u2567' +
-           '\u2568\u2564\u2565\u2559\u2558\u2552\u2553\u256B\u256A\u2518\u250C\u2588\u2584\u258C\u2590\u2580' +
-           '\u03B1\u00DF\u0393\u03C0\u03A3\u03C3\u00B5\u03C4\u03A6\u0398\u03A9\u03B4\u221E\u03C6\u03B5\u2229' +
-           '\u2261\u00B1\u2265\u2264\u2320\u2321\u00F7\u2248\u00B0\u2219\u00B7\u221A\u207F\u00B2\u25A0\u00A0',
-
     charCode: function (ch) {
       var c = ch.charCodeAt(0);
       if (c >= 32 && c < 127) return c;
-      if (ch === '\u03B2') return 0xE1;   // beta and sharp s share a glyph
-      if (ch === '\u03BC') return 0xE6;   // as do mu and the micro sign
-      var i = QV.cp437.indexOf(ch);
+      if (QV_KEYS.aliases.hasOwnProperty(ch)) return QV_KEYS.aliases[ch];
+      var i = QV_KEYS.cp437.indexOf(ch);
       return i < 0 ? 0 : 128 + i;
     },
 
@@ -200,6 +184,17 @@ mergeInto(LibraryManager.library, {
           }
         });
       });
+    },
+
+    // A file's fsync would copy the whole folder with IDBFS's own sync, which hangs on a refused write and
+    // fails the game's save for want of storage the player cannot see: the file is whole in memory then,
+    // and the folder reaches the browser's storage when the game says its files changed.
+    ownFolderSync: function () {
+      var read = IDBFS.syncfs;
+      IDBFS.syncfs = function (mount, fromStorage, done) {
+        if (fromStorage) read(mount, true, done);
+        else done(null);
+      };
     },
 
     // Copies of the folder to the browser's storage, one at a time; a request during one starts another after it.

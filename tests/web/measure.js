@@ -1,5 +1,5 @@
-// measure.js: figures of the web site in headless chromium: page load to the first board, the program's
-// sizes, and the main-thread time the tab uses at rest on its play screen.
+// measure.js: figures of the web site in headless chromium: its weight, page load to the first board from the
+// network and from the service worker's cache, and the main-thread time the tab uses at rest on its play screen.
 //   NODE_PATH=build/tests/web/node_modules node tests/web/measure.js build/web-site/site [SECONDS] [RUNS]
 'use strict';
 
@@ -14,14 +14,23 @@ const site = path.resolve(process.argv[2] || 'build/web-site/site');
 const seconds = Number(process.argv[3] || 10);
 const runs = Number(process.argv[4] || 3);
 
-function size(name) {
-  const data = fs.readFileSync(path.join(site, name));
-  return `${name} ${data.length} bytes (${zlib.gzipSync(data, { level: 9 }).length} gzipped)`;
+// Every file of the site, as a server that compresses would send it.
+function weight() {
+  let raw = 0, gzipped = 0;
+  for (const name of fs.readdirSync(site).sort()) {
+    const data = fs.readFileSync(path.join(site, name));
+    const packed = zlib.gzipSync(data, { level: 9 }).length;
+    raw += data.length;
+    gzipped += packed;
+    console.log(`  ${name} ${data.length} bytes (${packed} gzipped)`);
+  }
+  console.log(`site: ${raw} bytes, ${(gzipped / 1024).toFixed(1)} KB gzipped`);
 }
 
+const firstBoard = (page) => page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0);
+
 (async () => {
-  console.log(size('quorvane.wasm'));
-  console.log(size('quorvane.js'));
+  weight();
   const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}/index.html?clock=1000`;
   const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
@@ -33,7 +42,7 @@ function size(name) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await context.newPage();
     await page.goto(base);
-    await page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0);
+    await firstBoard(page);
     const first = await page.evaluate(() => Module.qv.firstIdleAt);
     // At rest: the pointer off the canvas, nothing typed.
     await page.waitForTimeout(1000);
@@ -46,8 +55,16 @@ function size(name) {
     const after = await metric();
     const wakes = (await page.evaluate(() => Module.qv.idleCount)) - idleBefore;
     const task = after.TaskDuration - before.TaskDuration, script = after.ScriptDuration - before.ScriptDuration;
-    console.log(`run ${run}: first board ${first.toFixed(0)} ms after navigation; at rest ${seconds} s: ` +
-                `main thread ${(task * 1000).toFixed(2)} ms busy, script ${(script * 1000).toFixed(2)} ms, ` +
+
+    // The next visit with the network cut: the whole site from the service worker's cache.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page.reload();
+    await firstBoard(page);
+    const offline = await page.evaluate(() => Module.qv.firstIdleAt);
+    console.log(`run ${run}: first board ${first.toFixed(0)} ms after navigation, ${offline.toFixed(0)} ms offline from the cache; ` +
+                `at rest ${seconds} s: main thread ${(task * 1000).toFixed(2)} ms busy, script ${(script * 1000).toFixed(2)} ms, ` +
                 `${wakes} wake-ups of the game`);
     await context.close();
   }

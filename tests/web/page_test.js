@@ -52,8 +52,10 @@ test.before(async () => {
                 '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // Playwright gives each browser a fresh profile folder of its own.
-  browser = await chromium.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium'],
-                                                                 { encoding: 'utf8' }).trim(), args });
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  browser = await chromium.launch({ executablePath, args });
+  browser.qvPath = executablePath;
+  browser.qvArgs = args;
 });
 
 test.after(async () => {
@@ -62,8 +64,8 @@ test.after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-async function openPage(query, viewport = { width: 960, height: 760 }) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true });
+async function openPage(query, viewport = { width: 960, height: 760 }, options = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, ...options });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -300,4 +302,281 @@ test('a second tab of the same browser waits until the first one closes', async 
   await firstBoard(second);
   assert.doesNotMatch(await second.textContent('#notice'), /another tab/);
   await second.context().close();
+});
+
+// ---- The page on a phone, the page's layout, and keys outside the game ---------------------------
+
+// A phone: taps on the picture and on the page's buttons, text through the device's keyboard, no key presses.
+const PHONE = { viewport: { width: 390, height: 844 }, options: { hasTouch: true, isMobile: true } };
+
+async function tapButton(page, name) {
+  await page.getByRole('button', { name, exact: true }).tap();
+  await settled(page);
+}
+
+async function tapCanvas(page, x, y) {
+  const [px, py] = await pagePoint(page, x, y);
+  await page.touchscreen.tap(px, py);
+  await settled(page);
+}
+
+test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys and clicks do', async () => {
+  const other = path.join(work, 'other.db');   // another player's database: the deal, as won
+  const count = Buffer.alloc(2);
+  count.writeInt16LE(1);
+  fs.writeFileSync(other, Buffer.concat([count, fs.readFileSync(savePath).subarray(0, 1200)]));
+
+  const page = await openPage(`?clock=${CLOCK}`, PHONE.viewport, PHONE.options);
+  const [x1, y1, x2, y2] = plan.pairs[0];
+  // Each step: what the phone does, and the same as the desktop script's events.
+  const steps = [
+    [[() => tapCanvas(page, x1, y1), () => tapCanvas(page, x2, y2)], [scriptClick(x1, y1), scriptClick(x2, y2)]],
+    [[() => tapButton(page, 'Save')], ['key S']],
+    [[() => tapButton(page, 'Yes')], ['key Enter']],
+    [[() => tapButton(page, 'New board'), () => tapButton(page, 'Yes')], ['key N', 'key Enter']],
+    [[() => tapButton(page, 'Restore'), () => tapButton(page, 'Yes')], ['key R', 'key Enter']],
+    [[() => tapButton(page, 'Database')], ['key M']],
+    [[() => tapButton(page, 'Down'), () => tapButton(page, 'Down'), () => tapButton(page, 'Enter')],
+     ['key Down', 'key Down', 'key Enter']],
+    [[async () => {
+      await tapButton(page, 'Keyboard');
+      await page.keyboard.insertText('other.dbx');   // as a device keyboard types: text, no key events
+      await settled(page);
+      await page.evaluate(() => {   // and its Backspace, which deletes from the field
+        const t = document.getElementById('typing');
+        t.value = t.value.slice(0, -1);
+        t.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+      });
+      await settled(page);
+    }], ['text other.dbx', 'key Backspace']],
+    [[() => tapButton(page, 'Enter')], ['key Enter']],
+    [[() => tapButton(page, 'Yes')], ['key Enter']],
+    [[() => tapButton(page, 'Options')], ['key P']],
+    [[() => tapButton(page, 'No')], ['key Esc']],
+    [[() => tapButton(page, 'Help')], ['key F1']],
+    [[() => tapButton(page, 'Leave')], ['key Esc']],   // the second help page
+    [[() => tapButton(page, 'Leave')], ['key Esc']],   // the game
+    [[() => tapButton(page, 'Leave')], ['key Esc']],   // the question before the run ends
+  ];
+  const expected = desktopRun([[], ...steps.map((s) => s[1])], [], [other]);
+  assertAllDiffer(expected);
+  assertSameScreen(await canvasRGB(page), expected[0], 'the first board');
+
+  // The other player's file comes in through the page's own button, before the merge asks for it.
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Add a file to the game\'s folder' }).tap()]);
+  await chooser.setFiles(other);
+  await page.waitForFunction(() => /"other.db" is in/.test(document.getElementById('status').textContent));
+
+  for (const [i, [actions, events]] of steps.entries()) {
+    for (const act of actions) await act();
+    assertSameScreen(await canvasRGB(page), expected[i + 1], `after ${events.join(', ')}`);
+  }
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys went back to the game');
+
+  // Leave, and play again.
+  await page.getByRole('button', { name: 'Yes', exact: true }).tap();
+  await page.waitForSelector('#ended', { state: 'visible' });
+  await page.getByRole('button', { name: 'Play again' }).tap();
+  await firstBoard(page);
+  assert.ok(await page.isHidden('#ended'), 'the next run plays');
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('at every size the page does not scroll, and the picture and the whole bar are in sight', async () => {
+  const sizes = [[390, 844], [768, 1024], [800, 600], [1024, 768], [1280, 720], [1366, 768], [1920, 1080]];
+  const page = await openPage(`?clock=${CLOCK}`);
+  for (const [w, h] of sizes.flatMap(([a, b]) => [[a, b], [b, a]])) {
+    await page.setViewportSize({ width: w, height: h });
+    const got = await page.evaluate(() => {
+      const box = (el) => { const r = el.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
+      return {
+        scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+        canvas: box(document.getElementById('screen')),
+        frame: box(document.getElementById('frame')),
+        controls: [...document.querySelectorAll('#page button, #howto, #lines')]
+          .filter((b) => !b.closest('[hidden]')).map((b) => ({ name: b.getAttribute('aria-label') || b.id, ...box(b) })),
+      };
+    });
+    const where = `at ${w} x ${h}`;
+    assert.ok(got.scroll[0] <= w && got.scroll[1] <= h, `${where} the page scrolls: ${got.scroll}`);
+    const c = got.canvas, cw = c.r - c.l, ch = c.b - c.t;
+    assert.ok(Math.abs(cw / ch - 4 / 3) < 0.01, `${where} the picture is ${cw} x ${ch}`);
+    // As large as fits: above the bar the whole width; beside it, the height or width of most of the page.
+    const f = got.frame, fills = cw >= 0.98 * (f.r - f.l) || ch >= 0.98 * (f.b - f.t);
+    assert.ok(w > h ? fills && cw * ch >= 0.4 * w * h : cw >= 0.95 * w, `${where} the picture is only ${cw} x ${ch}`);
+    for (const b of got.controls) {
+      assert.ok(b.l >= 0 && b.t >= 0 && b.r <= w && b.b <= h, `${where} "${b.name}" is out of sight`);
+      const apart = b.r <= c.l || b.l >= c.r || b.b <= c.t || b.t >= c.b;
+      assert.ok(apart, `${where} "${b.name}" lies on the picture`);
+    }
+  }
+  await page.context().close();
+});
+
+test('keys typed outside the picture stay the page\'s; Tab leaves the picture and reaches every control', async () => {
+  const page = await openPage(`?clock=${CLOCK}`);
+  const before = await canvasRGB(page);
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the picture has the keys at start');
+  await page.keyboard.press('Tab');
+  const reached = [await page.evaluate(() => document.activeElement.getAttribute('aria-label'))];
+  for (const key of ['N', 'M', 'ArrowDown', 'F1', 'u']) await page.keyboard.press(key);
+  for (let i = 0; i < 30; ++i) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.id));
+  }
+  assert.ok(reached.includes('Add a file to the game\'s folder') && reached.includes('Download the database') &&
+            reached.includes('New board') && reached.includes('Keyboard'), `Tab reaches the controls: ${reached}`);
+  assert.strictEqual(await page.evaluate(() => Module.qv.events.length), 0, 'no key went to the game');
+  await settled(page);
+  assert.ok((await canvasRGB(page)).equals(before), 'the picture did not change');
+  // A bar button reached by Tab types its key and gives the keys back to the picture.
+  await page.getByRole('button', { name: 'Database', exact: true }).focus();
+  await page.keyboard.press('Enter');
+  await settled(page);
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.ok(!(await canvasRGB(page)).equals(before), 'the database menu is up');
+  assert.ok(await page.evaluate(() => document.getElementById('screen').matches(':focus-visible')),
+            'reached by the keyboard, the picture shows that it has the keys');
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a status line clears on the next action; a page opened from the disk says it must be served', async () => {
+  const page = await openPage(`?clock=${CLOCK}`);
+  await page.evaluate(() => window.qvStatus('a line'));
+  assert.strictEqual(await page.textContent('#status'), 'a line');
+  await page.getByRole('button', { name: 'Undo', exact: true }).click();
+  assert.strictEqual(await page.textContent('#status'), '');
+  await page.goto('file://' + path.join(site, 'index.html'));
+  assert.match(await page.textContent('#ended-text'), /must be served.*web\/serve\.sh/);
+  await page.context().close();
+});
+
+// ---- Installed and offline ------------------------------------------------------------------------
+
+test('after one visit the game starts offline; it installs, and the manifest\'s icons load', async () => {
+  const own = await serve(site);   // a server of its own, to be shut
+  const url = `http://127.0.0.1:${own.address().port}/index.html?clock=${CLOCK}`;
+  // An installed app has a profile of its own: a private window's cannot install.
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, { executablePath: browser.qvPath, args: browser.qvArgs,
+                                                                     viewport: { width: 960, height: 760 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  await firstBoard(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await context.newCDPSession(page);
+  assert.deepStrictEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  const manifest = await (await page.request.get(new URL('quorvane.webmanifest', url).href)).json();
+  assert.strictEqual(manifest.display, 'standalone');
+  const sizes = [];
+  for (const icon of manifest.icons) {
+    const png = await (await page.request.get(new URL(icon.src, url).href)).body();
+    assert.ok(png.subarray(1, 4).toString() === 'PNG', `${icon.src} is a PNG`);
+    sizes.push(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)} ${icon.purpose}`);
+  }
+  assert.deepStrictEqual(sizes, ['192x192 any', '512x512 any', '512x512 maskable']);
+
+  await new Promise((resolve) => own.close(resolve));
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await page.reload();
+  await firstBoard(page);
+  const [expected] = desktopRun([[]]);
+  assertSameScreen(await canvasRGB(page), expected, 'the first board, offline');
+  await context.close();
+});
+
+// ---- The browser's storage ---------------------------------------------------------------------------
+
+// The game's folder as the browser keeps it: name to bytes.
+async function storedFiles(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/quorvane');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const files = {};
+      const cursor = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) return resolve(files);
+        const v = c.value.contents;
+        if (v) files[c.key.replace('/quorvane/', '')] = btoa(String.fromCharCode(...new Uint8Array(v.buffer, v.byteOffset, v.length)));
+        c.continue();
+      };
+    };
+  }));
+}
+
+async function keys(page, list) {
+  for (const key of list) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+}
+
+const NOT_KEPT = /kept only until this page closes/;
+
+test('storage that refuses a write: one line says so, the game goes on, and the next write that fits is kept', async () => {
+  // The browser takes the quota when the page first opens its storage: a page too small from the start.
+  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  const cdp = await context.newCDPSession(page);
+  const origin = new URL(base).origin;
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  await page.goto(base + `index.html?clock=${CLOCK}`);
+  await firstBoard(page);
+  await page.waitForFunction(() => /kept only until/.test(document.getElementById('notice').textContent));
+  const [x1, y1, x2, y2] = plan.pairs[0];
+  await click(page, x1, y1);
+  await click(page, x2, y2);
+  await keys(page, ['S', 'Enter']);
+  const [, played] = desktopRun([[], [scriptClick(x1, y1), scriptClick(x2, y2), 'key S', 'key Enter']]);
+  assertSameScreen(await canvasRGB(page), played, 'the game went on');
+  assert.strictEqual((await storedFiles(page))['quorvane.sav'], undefined);
+  assert.match(await page.textContent('#notice'), NOT_KEPT);
+
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+  await keys(page, ['S', 'Enter']);
+  assert.doesNotMatch(await page.textContent('#notice'), NOT_KEPT);
+  const saved = await page.evaluate(() => btoa(String.fromCharCode(...FS.readFile('/quorvane/quorvane.sav'))));
+  assert.strictEqual((await storedFiles(page))['quorvane.sav'], saved, 'the save is stored');
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+});
+
+test('a start that cannot read the storage keeps what it holds', async () => {
+  const page = await openPage(`?clock=${CLOCK}`);
+  const [x1, y1, x2, y2] = plan.pairs[0];
+  await click(page, x1, y1);
+  await click(page, x2, y2);
+  await keys(page, ['S', 'Enter']);
+  const stored = await storedFiles(page);
+  assert.ok(stored['quorvane.sav'], 'the first visit saved');
+  await page.close();
+
+  // The next visit's first look at the storage fails; its own save must not take the place of the stored one.
+  const next = await page.context().newPage();
+  await next.addInitScript(() => {
+    const open = indexedDB.open.bind(indexedDB);
+    let refused = false;
+    indexedDB.open = (name, version) => {
+      if (!refused && name === '/quorvane') {
+        refused = true;
+        throw new DOMException('refused', 'UnknownError');
+      }
+      return open(name, version);
+    };
+  });
+  await next.goto(base + `index.html?clock=${CLOCK}`);
+  await firstBoard(next);
+  assert.match(await next.textContent('#notice'), NOT_KEPT);
+  await keys(next, ['S', 'Enter']);
+  await next.evaluate(() => new Promise((resolve) => Module.qv.sync(resolve)));
+  assert.match(await next.textContent('#notice'), NOT_KEPT);
+  assert.strictEqual((await storedFiles(next))['quorvane.sav'], stored['quorvane.sav'], 'the stored save is kept');
+  await next.context().close();
 });

@@ -6,7 +6,7 @@ const http = require('node:http');
 const path = require('node:path');
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-                '.ico': 'image/x-icon' };
+                '.ico': 'image/x-icon', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 // Serves the files of `root` by name on a free port; resolves to the listening server.
 function serve(root) {
