@@ -19,7 +19,8 @@ export HOME=$tmp/home
 player_dir=$HOME/.local/share/quorvane
 
 app=org.quorvane.Quorvane
-resources=(fnt07x07.dat sym20x23.dat sym10x10.dat sym30x15.dat sym30x10.dat sym16x16.dat sym50x50.dat)
+# The resource files' names, as the build reads them from res/resource_files.h.
+read -ra resources <<<"${QV_RESOURCE_FILES:?run.sh is run by ctest, which names the resource files}"
 icon_sizes=(16 24 32 48 64 128 256)
 
 install_to() {  # PREFIX
@@ -204,7 +205,7 @@ if [ "$case" = rebuild ]; then
     head -c 2402 /dev/urandom >"$player_dir/quorvane.db"
     head -c 3554 /dev/urandom >"$player_dir/quorvane.sav"
     mkdir "$tmp/kept" && cp "$player_dir/quorvane.db" "$player_dir/quorvane.sav" "$tmp/kept/"
-    printf 'an older picture file' >"$player_dir/sym20x23.dat"
+    printf 'an older picture file' >"$player_dir/${resources[1]}"
 
     rm -rf "$tmp/build-play"
     install_to "$stage"
