@@ -79,22 +79,118 @@ struct Companion : ::testing::Test {
     }
 };
 
-TEST_F(Companion, CommandLinesItCannotTakeGetTheUsageAndStatus2)
+// The code of a record, as quorvane-db gives it.
+std::string code_of(const qv::BoardRecord& r)
 {
-    const char* wrong[] = {"", "frobnicate own.db", "list", "list own.db own.db", "show own.db 1",
-                           "show own.db x -o a.png", "code own.db 0", "code own.db", "solve own.db 1 2",
-                           "add own.db", "merge own.db", "check"};
-    for (const char* args : wrong) {
-        auto r = run_db(args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("Usage: quorvane-db"), std::string::npos) << args;
-        EXPECT_EQ(r.out, "") << args;
+    write_file("code.tmp", bytes_of(r));
+    auto got = run_db("code code.tmp 1");
+    EXPECT_EQ(got.status, 0) << got.err;
+    return got.out.substr(0, got.out.find('\n'));
+}
+
+TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
+{
+    write_file("one.db", database({deals[0]}));
+    write_file("empty.db", word(0));
+    write_file("tiny.db", "\x01");
+    write_file("cut.sav", save_file(deals[0], deals[0]).substr(0, 3553));
+    write_file("long.sav", save_file(deals[0], deals[0]) + "x");
+    write_file("cut.tmp", bytes_of(deals[0]).substr(0, 1199));
+    write_file("long.tmp", bytes_of(deals[0]) + "xy");
+    const std::string code = code_of(deals[1]);
+    auto changed = [&](size_t at, char c) {
+        std::string t = code;
+        t[at] = c;
+        return t;
+    };
+    auto swapped = [&](size_t at) {
+        std::string t = code;
+        std::swap(t[at], t[at + 1]);
+        return t;
+    };
+    size_t pair = 40;   // two neighbours that differ, so that swapping them changes the code
+    while (code[pair] == code[pair + 1]) ++pair;
+    const std::string refused = "quorvane-db: code 1 is refused: ";
+    const std::string list = "Usage: quorvane-db list [--solve] FILE\n", show = "Usage: quorvane-db show FILE [N] -o PNG [--scale K]\n";
+    const std::string code_usage = "Usage: quorvane-db code FILE [N]\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string err, out = "";
+    };
+    const Case cases[] = {
+        {"list --solv own.db", 2, "quorvane-db: list: unknown option --solv\n" + list},
+        {"list", 2, "quorvane-db: list takes one file\n" + list},
+        {"list own.db own.db", 2, "quorvane-db: list takes one file\n" + list},
+        {"list --solve --solve own.db", 2, "quorvane-db: list: --solve given twice\n" + list},
+        {"show own.db 1", 2, "quorvane-db: show takes a file, a board number and -o PNG\n" + show},
+        {"show one.db -o", 2, "quorvane-db: show: -o needs a value\n" + show},
+        {"show one.db -o a.png --scale 0", 2, "quorvane-db: show: --scale takes a whole number from 1 to 10\n" + show},
+        {"show own.db x -o a.png", 2, "quorvane-db: \"x\" is no board number (1 to 32767)\n" + show},
+        {"code own.db 0", 2, "quorvane-db: \"0\" is no board number (1 to 32767)\n" + code_usage},
+        {"code own.db", 2, "quorvane-db: own.db: the database holds 3 boards: say which, 1 to 3\n" + code_usage},
+        {"code -3 own.db", 2, "quorvane-db: \"own.db\" is no board number (1 to 32767)\n" + code_usage},
+        {"code own.db 4", 1, "quorvane-db: own.db: the database holds 3 boards, no board 4\n"},
+        {"code one.db 2", 1, "quorvane-db: one.db: the database holds 1 board, no board 2\n"},
+        {"code empty.db", 1, "quorvane-db: empty.db: the database holds 0 boards\n"},
+        {"code tiny.db", 1, "quorvane-db: tiny.db: byte 0: no count: the file holds 1 byte\n"},
+        {"code cut.sav", 1, "quorvane-db: cut.sav: byte 3553: cut short: 3553 bytes, where a save file holds 3554\n"},
+        {"solve long.sav", 1, "quorvane-db: long.sav: byte 3554: too long: 1 byte more than the 3554 of a save file\n"},
+        {"solve own.db 1 2", 2, "quorvane-db: solve takes a file and a board number\nUsage: quorvane-db solve FILE [N]\n"},
+        {"check", 2, "quorvane-db: check takes one file or more\nUsage: quorvane-db check FILE...\n"},
+        {"merge own.db", 2, "quorvane-db: merge takes the own database and the other file\nUsage: quorvane-db merge OWN OTHER\n"},
+        {"add own.db", 2, "quorvane-db: add takes a database and one code or more\nUsage: quorvane-db add DATABASE CODE...\n"},
+        {"add own.db -f " + code, 2, "quorvane-db: add: unknown option -f\nUsage: quorvane-db add DATABASE CODE...\n"},
+        {"add t.db " + code.substr(1), 2, refused + "it has 140 characters, a code has 141; nothing was added\n"},
+        {"add t.db R" + code.substr(1), 2, refused + "it does not begin with Q1; nothing was added\n"},
+        {"add t.db " + changed(29, '_'), 2, refused + "character 30, '_', is no letter or digit; nothing was added\n"},
+        {"add t.db " + changed(56, code[56] == 'a' ? 'b' : 'a'), 2,
+         refused + "its check digits do not match the rest: character 57 looks mistyped; nothing was added\n"},
+        {"add t.db " + changed(138, code[138] == 'a' ? 'b' : 'a'), 2,
+         refused + "its check digits do not match the rest: character 139 looks mistyped; nothing was added\n"},
+        {"add t.db " + swapped(pair), 2,
+         refused + "its check digits do not match the rest: characters " + std::to_string(pair + 1) + " and " +
+             std::to_string(pair + 2) + " look swapped; nothing was added\n"},
+        {"check tiny.db cut.sav long.sav cut.tmp long.tmp", 1, "",
+         "tiny.db: database: byte 0: no count: the file holds 1 byte\n"
+         "cut.sav: save file: byte 3553: cut short: 3553 bytes, where a save file holds 3554\n"
+         "long.sav: save file: byte 3554: too long: 1 byte more than the 3554 of a save file\n"
+         "cut.tmp: current-game file: byte 1199: cut short: 1199 bytes, where a current-game file holds 1200\n"
+         "long.tmp: current-game file: byte 1200: too long: 2 bytes more than the 1200 of a current-game file\n"},
+        {"check one.db empty.db", 0, "", "one.db: sound database of 1 board\nempty.db: sound database of 0 boards\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = run_db(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
     }
+    EXPECT_FALSE(qvtest::fs::exists("t.db")) << "a refused code writes nothing";
+    EXPECT_FALSE(qvtest::fs::exists("a.png"));
+
+    // With no command, or one it does not know, the whole usage; --help gives the same on stdout.
     auto help = run_db("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"list", "check", "show", "code", "add", "merge", "solve"})
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
-    EXPECT_NE(help.out.find("list [--solve] FILE"), std::string::npos);
+    EXPECT_EQ(run_db("").err, help.out);
+    auto unknown = run_db("frobnicate own.db");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "quorvane-db: no command \"frobnicate\"\n" + help.out);
+}
+
+TEST_F(Companion, TheBoardNumberMayBeLeftOutForAFileOfOneBoard)
+{
+    write_file("one.db", database({deals[2]}));
+    write_file("game.tmp", bytes_of(deals[2]));
+    write_file("game.sav", save_file(deals[2], deals[2]));
+    const std::string want = code_of(deals[2]) + "\n";
+    for (const char* file : {"one.db", "game.tmp", "game.sav"}) {
+        auto r = run_db(std::string("code ") + file);
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        EXPECT_EQ(r.out, want) << file;
+        EXPECT_EQ(run_db(std::string("solve ") + file).out, run_db(std::string("solve ") + file + " 1").out) << file;
+    }
 }
 
 TEST(CompanionProgram, LinksNoWindowLibrary)
@@ -181,7 +277,6 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
         {"tiny.db", "\x01", "database: byte 0: no count"},
         {"negative.db", word(-3) + bytes_of(deals[0]), "database: byte 0: the count -3 is negative"},
         {"short.db", database({deals[0], deals[1]}).substr(0, 1500), "byte 1500: record 2 of 2 is cut short"},
-        {"long.db", database({deals[0]}) + "xyz", "byte 1202: 3 bytes beyond the last counted record"},
         {"offlayout.db", database({deals[0], with(deals[1], 0, 5, 0)}),
          "byte 1202: record 2: cell (0,0,0) holds a tile, but the layout has no place there"},
         {"hole.db", database({with(deals[0], 80, 0xFF, 0xFF)}), "byte 82: record 1: cell (1,0,0) of the layout is empty"},
