@@ -309,6 +309,66 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
     EXPECT_EQ(lines_of(one_bad.out).size(), 4u) << one_bad.out;
 }
 
+// A database whose count falls short of its records: what check and list say, and what add makes of it,
+// which is what the next win does: every whole record kept and counted, a record cut off dropped.
+TEST_F(Companion, RecordsBeyondTheCountAreNamedListedAndKeptByAdd)
+{
+    const qv::BoardRecord &a = deals[0], &b = deals[1], &s = deals[2];
+    qv::BoardRecord junk = deals[3];
+    junk[0] = 7;   // a tile at (0, 0, 0), off the layout
+    junk[1] = 0;
+    const std::string add_s = "add x.db " + code_of(s);
+    const std::string sound = "x.db: sound database of 1 board\n";
+    auto tail_line = [](int n) {
+        return "x.db: database: byte 1202: " + std::to_string(n) + (n == 1 ? " byte" : " bytes") +
+               " of a record cut off at the end; the next win or merge drops " + (n == 1 ? "it" : "them") + "\n";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int check_status;
+        std::string check_out;
+        int beyond;            // records list marks as beyond the count
+        int add_status;
+        std::string added;     // the database add leaves; empty: as it was
+    };
+    const Case cases[] = {
+        {"[a, b]/1", word(1) + bytes_of(a) + bytes_of(b), 0,
+         sound + "x.db: database: byte 1202: board 2 lies beyond the count of 1; the next win or merge keeps it "
+                 "and counts it\n",
+         1, 0, database({a, b, s})},
+        {"[a, b, s]/1", word(1) + bytes_of(a) + bytes_of(b) + bytes_of(s), 0,
+         sound + "x.db: database: byte 1202: boards 2 and 3 lie beyond the count of 1; the next win or merge "
+                 "keeps them and counts them\n",
+         2, 0, database({a, b, s})},
+        {"tail of 1", database({a}) + bytes_of(b).substr(0, 1), 0, sound + tail_line(1), 0, 0, database({a, s})},
+        {"tail of 600", database({a}) + bytes_of(b).substr(0, 600), 0, sound + tail_line(600), 0, 0, database({a, s})},
+        {"tail of 1199", database({a}) + bytes_of(b).substr(0, 1199), 0, sound + tail_line(1199), 0, 0,
+         database({a, s})},
+        {"no deal beyond", word(1) + bytes_of(a) + bytes_of(junk), 1,
+         "x.db: database: byte 1202: record 2 (beyond the count): cell (0,0,0) holds a tile, but the layout has "
+         "no place there\n"
+         "x.db: database: byte 1202: board 2 lies beyond the count of 1; the next win or merge leaves the file as "
+         "it is, as record 2 is no dealt board\n",
+         1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        write_file("x.db", c.bytes);
+        auto check = run_db("check x.db");
+        EXPECT_EQ(check.status, c.check_status) << c.name;
+        EXPECT_EQ(check.out, c.check_out) << c.name;
+        auto lines = lines_of(run_db("list x.db").out);
+        ASSERT_EQ(lines.size(), 2u + c.beyond) << c.name;
+        EXPECT_EQ(lines[0], "1") << c.name;
+        for (int k = 1; k <= 1 + c.beyond; ++k)
+            EXPECT_EQ(lines[k].size() > 20 && lines[k].substr(lines[k].size() - 17) == " beyond the count", k > 1)
+                << c.name << ": " << lines[k];
+        auto added = run_db(add_s);
+        EXPECT_EQ(added.status, c.add_status) << c.name << ": " << added.err;
+        EXPECT_TRUE(read_file("x.db") == (c.added.empty() ? c.bytes : c.added)) << c.name;
+    }
+}
+
 TEST_F(Companion, ShowDrawsExactlyTheGamesStartScreen)
 {
     qvtest::copy_resources();
@@ -356,6 +416,15 @@ TEST_F(Companion, CodesRoundTripAndAMistypedCodeIsRefused)
         EXPECT_EQ(r.status, 2) << "character " << at;
         EXPECT_FALSE(qvtest::fs::exists("typo.db")) << "character " << at;
     }
+    // A share link stands for its code, wherever it is given.
+    auto linked = run_db("add link.db 'https://example.org/quorvane/?x=1&board=" + codes[0] + "&y=2#top' " +
+                         "'?board=" + codes[1] + "'");
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(linked.out, "added 2, already stored 0: 2 boards\n");
+    EXPECT_TRUE(read_file("link.db") == database({deals[0], deals[1]}));
+    EXPECT_EQ(run_db("add link.db https://example.org/?board=#" + codes[2]).err,
+              "quorvane-db: code 1 is refused: it has 0 characters, a code has 141; nothing was added\n");
+
     std::string swapped = codes[1];
     std::swap(swapped[40], swapped[41]);
     if (swapped != codes[1]) {
