@@ -383,6 +383,17 @@ TEST_F(Companion, ShowDrawsExactlyTheGamesStartScreen)
     ASSERT_GT(start.size(), 100u);
     EXPECT_TRUE(read_file("shown.png") == start);
 
+    // Scaled, the 4:3 picture the window shows (tests/x11/show_scaled.sh holds it against the window).
+    ASSERT_EQ(run_db("show one.db --scale 2 -o scaled.png").status, 0);
+    const std::string scaled = read_file("scaled.png");
+    ASSERT_GT(scaled.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (uint8_t(scaled[at]) << 24) | (uint8_t(scaled[at + 1]) << 16) | (uint8_t(scaled[at + 2]) << 8) |
+               uint8_t(scaled[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640);   // the header's width and height
+    EXPECT_EQ(be32(20), 480);
+
     EXPECT_EQ(run_db("show one.db 2 -o two.png").status, 1);
     EXPECT_FALSE(qvtest::fs::exists("two.png"));
     EXPECT_EQ(run_db("show one.db 1 -o nodir/x.png").status, 1);
