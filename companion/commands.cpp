@@ -55,8 +55,6 @@ struct Options {
     std::string out, scale;
 };
 
-constexpr std::array<const char*, 3> OPTION_NAMES{"--solve", "-o", "--scale"};
-
 int read_options(const Call& call, std::initializer_list<const char*> takes, Options& o)
 {
     for (size_t i = 0; i < call.args.size(); ++i) {
@@ -68,12 +66,12 @@ int read_options(const Call& call, std::initializer_list<const char*> takes, Opt
         bool known = false;
         for (const char* name : takes) known = known || a == name;
         if (!known) return usage_error(call, std::string(call.command.name) + ": unknown option " + a);
-        if (a == OPTION_NAMES[0]) {
+        if (a == "--solve") {
             if (o.solve) return usage_error(call, std::string(call.command.name) + ": " + a + " given twice");
             o.solve = true;
             continue;
         }
-        std::string& value = a == OPTION_NAMES[1] ? o.out : o.scale;
+        std::string& value = a == "-o" ? o.out : o.scale;   // --scale
         if (!value.empty()) return usage_error(call, std::string(call.command.name) + ": " + a + " given twice");
         if (i + 1 == call.args.size() || call.args[i + 1].empty())
             return usage_error(call, std::string(call.command.name) + ": " + a + " needs a value");
@@ -114,7 +112,7 @@ struct Chosen {
 int choose_board(const Call& call, const Args& operands, Chosen& out)
 {
     if (operands.empty() || operands.size() > 2)
-        return usage_error(call, std::string(call.command.name) + " takes a file and a board number");
+        return usage_error(call, std::string(call.command.name) + " takes a file and, for more boards than one, a number");
     const std::string& path = operands[0];
     int n = 1;
     if (operands.size() == 2 && !number_in(operands[1], qv::DB_MAX_BOARDS, n))
@@ -280,7 +278,7 @@ int show_command(const Call& call)
 {
     Options o;
     if (int status = read_options(call, {"-o", "--scale"}, o)) return status;
-    if (o.out.empty()) return usage_error(call, "show takes a file, a board number and -o PNG");
+    if (o.out.empty()) return usage_error(call, "show takes -o PNG");
     int scale = 0;
     if (!o.scale.empty() && !number_in(o.scale, MAX_SCALE, scale))
         return usage_error(call, "show: --scale takes a whole number from 1 to " + std::to_string(MAX_SCALE));
@@ -476,8 +474,6 @@ constexpr std::array<Command, 7> COMMANDS{{
 }};
 
 }  // namespace
-
-std::span<const Command> commands() { return COMMANDS; }
 
 const Command* find_command(const std::string& name)
 {

@@ -1,7 +1,6 @@
 // commands.h: the subcommands of quorvane-db as one table: name, procedure, usage line; each returns the exit status.
 #pragma once
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,6 @@ struct Command {
     const char* summary;   // for --help; lines after the first start with "\n"
 };
 
-std::span<const Command> commands();
 const Command* find_command(const std::string& name);
 
 void print_usage(bool to_error);   // every command's usage and summary
