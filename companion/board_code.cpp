@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace qvdb {
@@ -49,17 +50,25 @@ uint32_t divide(Big& n, uint32_t divisor)
     return static_cast<uint32_t>(rest);
 }
 
-uint32_t crc32(const std::string& s)
+// A byte at a time: looking for a typo checks some eight thousand candidates.
+constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t crc = i;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        t[i] = crc;
+    }
+    return t;
+}();
+
+uint32_t crc32(std::string_view s)
 {
     uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : s) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (unsigned char c : s) crc = (crc >> 8) ^ CRC_TABLE[(crc ^ c) & 0xFFu];
     return ~crc;
 }
 
-std::string check_of(const std::string& digits)
+std::string check_of(std::string_view digits)
 {
     uint32_t crc = crc32(digits);
     std::string out(CHECK_DIGITS, '0');
@@ -73,7 +82,7 @@ std::string likely_typo(const std::string& c, size_t prefix)
 {
     std::string found;
     int fixes = 0;
-    const auto passes = [&](const std::string& t) { return t.substr(prefix + DIGITS) == check_of(t.substr(prefix, DIGITS)); };
+    const auto passes = [&](std::string_view t) { return t.substr(prefix + DIGITS) == check_of(t.substr(prefix, DIGITS)); };
     for (size_t i = prefix; i < c.size() && fixes < 2; ++i) {
         std::string t = c;
         for (int d = 0; d < 62 && fixes < 2; ++d) {
