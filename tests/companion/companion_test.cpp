@@ -129,7 +129,7 @@ TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
         {"show own.db x -o a.png", 2, "quorvane-db: \"x\" is no board number (1 to 32767)\n" + show},
         {"code own.db 0", 2, "quorvane-db: \"0\" is no board number (1 to 32767)\n" + code_usage},
         {"code own.db", 2, "quorvane-db: own.db: the database holds 3 boards: say which, 1 to 3\n" + code_usage},
-        {"code -3 own.db", 2, "quorvane-db: \"own.db\" is no board number (1 to 32767)\n" + code_usage},
+        {"code own.db -3", 2, "quorvane-db: \"-3\" is no board number (1 to 32767)\n" + code_usage},
         {"code own.db 4", 1, "quorvane-db: own.db: the database holds 3 boards, no board 4\n"},
         {"code one.db 2", 1, "quorvane-db: one.db: the database holds 1 board, no board 2\n"},
         {"code empty.db", 1, "quorvane-db: empty.db: the database holds 0 boards\n"},
