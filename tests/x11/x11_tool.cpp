@@ -3,8 +3,8 @@
 //   x11_tool pixels WINDOW X Y [X Y ...]   prints "R G B" for each point, "outside" (and fails) past the edge
 //   x11_tool close WINDOW                  sends the window manager's close request
 //   x11_tool grab WINDOW FILE              the 320 x 200 screen as the window shows it, RGB
-//   x11_tool compare GRAB DUMP             whether a grab shows a 64,000-byte screen dump
 //   x11_tool match WINDOW PNG              whether the window shows the picture, pixel for pixel
+//   x11_tool compare GRAB DUMP             whether a grab shows a 64,000-byte screen dump
 #include "platform/platform.h"
 
 #include <X11/Xlib.h>
@@ -157,7 +157,7 @@ int match(Display* d, Window w, const char* png_path)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_tool size|pixels|close|grab|compare|match ...\n");
+        std::fprintf(stderr, "usage: x11_tool size|pixels|close|grab|compare ...\n");
         return 2;
     }
     if (std::strcmp(argv[1], "compare") == 0) return argc == 4 ? compare(argv[2], argv[3]) : 2;
@@ -169,10 +169,10 @@ int main(int argc, char** argv)
         status = size(d, w);
     else if (std::strcmp(argv[1], "close") == 0)
         status = close_window(d, w);
-    else if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
-        status = grab(d, w, argv[3]);
     else if (std::strcmp(argv[1], "match") == 0 && argc == 4)
         status = match(d, w, argv[3]);
+    else if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
+        status = grab(d, w, argv[3]);
     else
         status = pixels(d, w, argc - 3, argv + 3);
     XCloseDisplay(d);
