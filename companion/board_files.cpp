@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -60,7 +61,7 @@ void read_database(const std::vector<uint8_t>& bytes, BoardFile& f)
         const long at = qv::db_record_offset(static_cast<int16_t>(k));
         const int number = static_cast<int>(k) + 1;
         f.records.push_back(record_at(bytes, static_cast<size_t>(at)));
-        f.complete.push_back(qv::is_complete_deal(f.records.back()));
+        f.complete.push_back(is_dealt_board(f.records.back()));
         if (!f.complete.back())
             note_board(f, f.records.back(), at, false,
                        "record " + std::to_string(number) + (number > f.count ? " (beyond the count)" : ""), number);
@@ -95,7 +96,7 @@ void read_save(const std::vector<uint8_t>& bytes, BoardFile& f)
 {
     f.kind = FileKind::save;
     f.records.push_back(record_at(bytes, 0));
-    f.complete.push_back(qv::is_complete_deal(f.records[0]));
+    f.complete.push_back(is_dealt_board(f.records[0]));
     if (!f.complete[0]) note_board(f, f.records[0], 0, false, "starting board");
     f.live = record_at(bytes, 1200);
     qv::Board live;
@@ -141,6 +142,31 @@ std::string counted(long n, const char* noun)
     return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
+namespace {
+
+// Which kinds a board holds more or fewer of than the deck does; empty when it holds the deck's tiles.
+std::string deck_fault(const qv::Board& b)
+{
+    std::map<int, int> have, want;
+    for (qv::TileCode c : qv::builtin_deck) ++want[c];
+    for (const qv::TilePos& p : qv::layout_table) ++have[b.at(p)];
+    std::string out;
+    for (const auto& [kind, n] : want)
+        if (have[kind] != n)
+            out += (out.empty() ? "" : ", ") + std::to_string(have[kind]) + " of kind " + std::to_string(kind) +
+                   " where a deck has " + std::to_string(n);
+    return out.empty() ? "" : "the tiles are not a deck's: " + out;
+}
+
+}  // namespace
+
+bool is_dealt_board(const qv::BoardRecord& r)
+{
+    qv::Board b;
+    qv::record_to_board(r, b);
+    return qv::is_complete_deal(r) && deck_fault(b).empty();
+}
+
 std::string board_fault(const qv::BoardRecord& r, long base, bool live, long& offset)
 {
     qv::Board b;
@@ -160,7 +186,7 @@ std::string board_fault(const qv::BoardRecord& r, long base, bool live, long& of
                 }
             }
     offset = base;
-    return "";
+    return live ? "" : deck_fault(b);
 }
 
 std::string digest(const qv::BoardRecord& r)
@@ -193,7 +219,7 @@ bool read_board_file(const std::string& path, BoardFile& out, std::string& error
     if (bytes.size() == qv::BOARD_RECORD_SIZE) {
         out.kind = FileKind::current_game;
         out.records.push_back(record_at(bytes, 0));
-        out.complete.push_back(qv::is_complete_deal(out.records[0]));
+        out.complete.push_back(is_dealt_board(out.records[0]));
         if (!out.complete[0]) note_board(out, out.records[0], 0, false, "the board");
     } else if (bytes.size() == qv::SAVE_FILE_SIZE) {
         read_save(bytes, out);

@@ -24,7 +24,7 @@ struct BoardFile {
     int16_t count = 0;                          // a database's count
     std::vector<qv::BoardRecord> records;       // a database's records present in full, also those beyond
                                                 // the count; else the starting board
-    std::vector<bool> complete;                 // for each record: a complete deal
+    std::vector<bool> complete;                 // for each record: a complete deal of the deck's tiles
     long tail = 0;                              // a database's bytes of a record cut off at its end
     qv::BoardRecord live{};                     // a save file's live board
     std::array<qv::UndoRecord, qv::UNDO_CAPACITY> undo{};
@@ -43,6 +43,9 @@ const char* kind_name(FileKind kind);
 
 // "1 board", "2 boards": a count and its noun.
 std::string counted(long n, const char* noun);
+
+// A complete deal whose tiles are the deck's, four or two of each kind.
+bool is_dealt_board(const qv::BoardRecord& r);
 
 // What keeps a board from being a complete deal (or, `live`, a board in play), naming the first bad
 // cell and its offset from `base`; empty when there is nothing wrong.

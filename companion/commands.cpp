@@ -18,7 +18,6 @@
 #include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "model/board.h"
-#include "model/deal_check.h"
 #include "model/solver.h"
 #include "platform/png_file.h"
 #include "store/database.h"
@@ -333,7 +332,7 @@ int add_command(const Call& call)
         std::string why;
         qv::BoardRecord r;
         if (board_from_code(code_in_link(o.operands[i]), b, &why)) qv::board_to_record(b, r);
-        if (why.empty() && !qv::is_complete_deal(r)) why = "it holds no board a deal can make";
+        if (why.empty() && !is_dealt_board(r)) why = "it holds no board a deal can make";
         if (!why.empty()) {
             std::fprintf(stderr, "quorvane-db: code %zu is refused: %s; nothing was added\n", i, why.c_str());
             return EXIT_USAGE;

@@ -265,6 +265,18 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
         r.fill(0xFF);
         return r;
     }();
+    // One tile of kind 6 made a 7: every position filled, but five sevens and three sixes.
+    auto six_to_seven = [](qv::BoardRecord r) {
+        for (size_t i = 0; i < r.size(); i += 2)
+            if (r[i] == 6 && r[i + 1] == 0) {
+                r[i] = 7;
+                break;
+            }
+        return r;
+    };
+    const std::string deck = "the tiles are not a deck's: 3 of kind 6 where a deck has 4, 5 of kind 7 where a deck has 4";
+    const std::string deck_db = "byte 1202: record 2: " + deck, deck_tmp = "current-game file: byte 0: the board: " + deck;
+    const std::string deck_sav = "save file: byte 0: starting board: " + deck;
     // (1, 0, 0) at byte 80 is a layout position; (0, 0, 0) at byte 0 is not.
     struct Case {
         const char* name;
@@ -281,6 +293,9 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
          "byte 1202: record 2: cell (0,0,0) holds a tile, but the layout has no place there"},
         {"hole.db", database({with(deals[0], 80, 0xFF, 0xFF)}), "byte 82: record 1: cell (1,0,0) of the layout is empty"},
         {"code.db", database({with(deals[0], 80, 45, 0)}), "byte 82: record 1: cell (1,0,0) holds 45, which is no tile"},
+        {"deck.db", database({deals[0], six_to_seven(deals[1])}), deck_db.c_str()},
+        {"deck.tmp", bytes_of(six_to_seven(deals[0])), deck_tmp.c_str()},
+        {"deck.sav", save_file(six_to_seven(deals[0]), deals[0]), deck_sav.c_str()},
         {"game.tmp", bytes_of(deals[0]), nullptr},
         {"badgame.tmp", bytes_of(with(deals[0], 80, 0xFF, 0xFF)), "current-game file: byte 80: the board"},
         {"sound.sav", save_file(deals[0], empty), nullptr},
@@ -301,6 +316,19 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
                 << c.name << ": " << r.out;
         }
         EXPECT_EQ(read_file(c.name), c.bytes) << c.name << " was only read";
+    }
+    // No command takes a board that is not the deck's as a deal.
+    EXPECT_EQ(lines_of(run_db("list deck.db").out).at(2).substr(11), "incomplete");
+    const std::pair<const char*, std::string> refused[] = {
+        {"code deck.db 2", "deck.db: " + deck_db},
+        {"solve deck.db 2", "deck.db: " + deck_db},
+        {"show deck.db 2 -o deck.png", "deck.db: " + deck_db},
+        {"code deck.tmp", "deck.tmp: byte 0: the board: " + deck},
+    };
+    for (const auto& [command, err] : refused) {
+        auto r = run_db(command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, "quorvane-db: " + err + "\n") << command;
     }
     auto all = run_db("check sound.db game.tmp sound.sav");
     EXPECT_EQ(all.status, 0) << all.out;
