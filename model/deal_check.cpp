@@ -14,8 +14,19 @@ std::array<bool, CELL_COUNT> build_layout_mask()
     return mask;
 }
 
-// The layout is constant-initialised in its own file, so this may read it at start-up.
+constexpr int TILE_KINDS = 45;
+using KindCounts = std::array<int16_t, TILE_KINDS>;
+
+KindCounts count_kinds(const std::array<TileCode, TILE_COUNT>& tiles)
+{
+    KindCounts n{};
+    for (TileCode c : tiles) ++n[static_cast<std::size_t>(c)];
+    return n;
+}
+
+// The layout and the deck are constant-initialised in their own file, so these may read them at start-up.
 const std::array<bool, CELL_COUNT> layout_mask = build_layout_mask();
+const KindCounts deck_kinds = count_kinds(builtin_deck);
 
 // Every cell is empty or a tile code; layout cells must hold a tile when `full`, others never do.
 bool cells_fit(const Board& b, bool full)
@@ -39,9 +50,16 @@ bool is_layout_position(int col, int row, int layer)
     return layout_mask[static_cast<std::size_t>(cell_index(col, row, layer))];
 }
 
-bool is_tile_code(int code) { return code >= 0 && code <= 44; }
+bool is_tile_code(int code) { return code >= 0 && code < TILE_KINDS; }
 
-bool is_complete_deal(const Board& b) { return cells_fit(b, true); }
+bool is_complete_deal(const Board& b)
+{
+    if (!cells_fit(b, true)) return false;
+    // Every position holds a tile; they must also be the deck's tiles, or no deal made the board.
+    KindCounts n{};
+    for (const TilePos& p : layout_table) ++n[static_cast<std::size_t>(b.at(p))];
+    return n == deck_kinds;
+}
 
 bool is_complete_deal(const BoardRecord& r)
 {

@@ -257,6 +257,8 @@ TEST_F(GameFaults, BadFilesOfAMergeShowTheDocumentedMessages)
         {"other file cut short", database({83, 84}).substr(0, 1500), true, "file read error"},
         {"other file with a negative count", qvrel::le16(-1) + deal(83), true, "file read error"},
         {"other record no deal", qvrel::le16(1) + std::string(1200, '\x09'), true, "file read error"},
+        {"other record with a tile of another kind", qvrel::le16(2) + deal(83) + qvrel::changed_deal(84), true,
+         "file read error"},
         {"no own database", database({83}), false, "Cannot open database"},
     };
     for (const Case& c : cases) {
@@ -290,6 +292,8 @@ TEST_F(GameFaults, BadDatabaseRecordsShowTheDocumentedMessages)
          "Database read error"},
         {"a record cut short", [] { write_file("quorvane.db", database({91}).substr(0, 1000)); },
          "Database read error"},
+        {"a record with a tile of another kind",
+         [] { write_file("quorvane.db", qvrel::le16(1) + qvrel::changed_deal(91)); }, "Database read error"},
         {"a directory in its place",
          [] {
              fs::create_directory("quorvane.db");
@@ -323,6 +327,8 @@ TEST_F(GameFaults, ABadSaveFileRingsTheBellAndTheGameGoesOnUnchanged)
         {"a save cut short", game.save.substr(0, 3000)},
         {"an undo count past the list", game.save.substr(0, 3552) + qvrel::le16(73)},
         {"a starting board that is no deal", std::string(1200, '\x03') + game.save.substr(1200)},
+        {"a starting board with a tile of another kind",
+         qvrel::changed_deal(71) + game.save.substr(1200)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -132,6 +132,9 @@ TEST_F(Database, ReadingRecords)
     write_file(qv::DATABASE_FILE, bad);
     EXPECT_EQ(qv::read_db_record(5, got), qv::DB_READ_ERROR);
     EXPECT_EQ(qv::read_db_record(6, got), qv::DB_OK);
+    write_file(qv::DATABASE_FILE, db_bytes({records[0], dbtest::one_kind_changed(records[1])}));
+    EXPECT_EQ(qv::read_db_record(0, got), qv::DB_OK);
+    EXPECT_EQ(qv::read_db_record(1, got), qv::DB_READ_ERROR) << "a tile of another kind";
     write_file(qv::DATABASE_FILE, bad.substr(0, 2 + 1200 * 60 + 1199));
     EXPECT_EQ(qv::read_db_record(60, got), qv::DB_READ_ERROR);
     EXPECT_EQ(qv::read_db_count(), 61);

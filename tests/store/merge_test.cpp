@@ -221,6 +221,7 @@ TEST_F(MergeFiles, ReadErrorsLeaveTheDatabaseAsItWas)
         {"own count promises more records", count_bytes(3) + good.substr(2), db_of_seeds({7})},
         {"other record with an unknown tile", good, db_bytes({deal_record(7), odd_code})},
         {"other record with a tile off the layout", good, db_bytes({off_layout})},
+        {"other record with a tile of another kind", good, db_bytes({deal_record(7), dbtest::one_kind_changed(deal_record(8))})},
     };
     for (const Case& c : cases) {
         fs::remove("quorvane.db-");
