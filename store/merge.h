@@ -28,6 +28,7 @@ enum class MergeOutcome : uint8_t {
     cannot_open_other,
     cannot_open_own,
     cannot_create_scratch,
+    cannot_create_backup,   // the old database could not be kept as the backup: nothing replaced
     read_error,
     write_error,
     full,
@@ -39,7 +40,8 @@ const char* merge_message(MergeOutcome outcome);
 
 // The whole file work of a merge with the file called `other_name`: opens the three files, merges,
 // and only after a complete merge keeps the old database as the backup and puts the new one in place.
-// Whenever it stops, "quorvane.db" is whole: the old file or the merged one.
+// Whenever it stops, "quorvane.db" is whole: the old file or the merged one. A database or backup
+// that is a symbolic link is written where the link leads; the link stays.
 MergeOutcome merge_database_file(const char* other_name, MergeProgress progress);
 
 }  // namespace qv
