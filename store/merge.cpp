@@ -1,6 +1,9 @@
 // merge.cpp: merging another database file into the board database, as file work that draws nothing.
 #include "store/merge.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -88,6 +91,15 @@ struct OwnRecords {
     }
 };
 
+// The number of complete records in a database file from its size; `counted` where the stream
+// has no size to ask.
+size_t complete_records(std::FILE* f, size_t counted)
+{
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 2) return counted;
+    return static_cast<size_t>(st.st_size - 2) / BOARD_RECORD_SIZE;
+}
+
 }  // namespace
 
 int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress)
@@ -99,11 +111,20 @@ int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgres
     if (write_db_count(out, 0) != 0) return MERGE_WRITE_ERROR;
 
     report(progress, MergeStep::copying);
+    // The own boards are all its complete records: those beyond a count that fell short are won
+    // boards whose count never came, and must be deals to be taken.
+    const size_t own_total = complete_records(own, static_cast<size_t>(own_count));
+    if (own_total < static_cast<size_t>(own_count)) return MERGE_READ_ERROR;
+    if (own_total > static_cast<size_t>(DB_MAX_BOARDS)) return MERGE_FULL;
     OwnRecords own_records;
-    if (!own_records.read(own, static_cast<size_t>(own_count))) return MERGE_READ_ERROR;
-    const size_t own_size = static_cast<size_t>(own_count) * BOARD_RECORD_SIZE;
+    if (!own_records.read(own, own_total)) return MERGE_READ_ERROR;
+    for (size_t i = static_cast<size_t>(own_count); i < own_total; ++i) {
+        std::copy_n(own_records.record(i), BOARD_RECORD_SIZE, record_buffer.begin());
+        if (!is_complete_deal(record_buffer)) return MERGE_READ_ERROR;
+    }
+    const size_t own_size = own_total * BOARD_RECORD_SIZE;
     if (std::fwrite(own_records.data.get(), 1, own_size, out) != own_size) return MERGE_WRITE_ERROR;
-    out_count = own_count;
+    out_count = static_cast<int16_t>(own_total);
     own_records.index();
 
     for (int k = 1; k <= other_count; ++k) {

@@ -19,8 +19,9 @@ constexpr int MERGE_FULL = -3;          // the merged database would hold more t
 enum class MergeStep : uint8_t { started, copying, merging, updating };
 using MergeProgress = void (*)(MergeStep step, int k, int total);
 
-// Writes to `out` the own records in order, then each record of `other` equal to no own record,
-// in the other file's order, and the count in front. The streams are left open.
+// Writes to `out` the own records in order (every complete one, those beyond its count too), then
+// each counted record of `other` equal to no own record, in the other file's order, and the count
+// in front. The streams are left open.
 int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress);
 
 enum class MergeOutcome : uint8_t {
