@@ -14,7 +14,6 @@
 
 #include "companion/board_code.h"
 #include "companion/board_files.h"
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "model/deal_check.h"
@@ -25,6 +24,7 @@
 #include "store/database.h"
 #include "store/durable.h"
 #include "store/merge.h"
+#include "view/board_render.h"
 
 namespace qvdb {
 

@@ -1,7 +1,6 @@
 // main_loop.cpp: the play screen's turns, its command table and new boards.
 #include "session/main_loop.h"
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "model/board.h"
@@ -14,6 +13,7 @@
 #include "session/saving.h"
 #include "store/game_files.h"
 #include "session/menus.h"
+#include "view/board_render.h"
 
 namespace qv {
 

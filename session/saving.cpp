@@ -1,10 +1,10 @@
 // saving.cpp: the save and restore commands of the play screen.
 #include "session/saving.h"
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "store/game_files.h"
+#include "view/board_render.h"
 
 namespace qv {
 

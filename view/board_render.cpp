@@ -1,5 +1,5 @@
 // board_render.cpp: a board on the screen: tile placement and sides, the counter, the win picture, the keyboard cursor.
-#include "gfx/board_render.h"
+#include "view/board_render.h"
 
 #include "res/assets.h"
 
