@@ -137,6 +137,30 @@ TEST_F(GameFaults, AWinOverABadDatabaseRingsTheBellAndLeavesIt)
     }
 }
 
+// A game file linked into a directory that is not there fails as a file that cannot be opened:
+// the bell, the link as it was, nothing made where it points.
+TEST_F(GameFaults, GameFilesLinkedIntoAMissingDirectoryRingTheBell)
+{
+    const NearlyWon game;
+    const std::string keyboard = "mouse none\nwait 30\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"quorvane.sav", keyboard + "key S\nkey Enter\nwait 30\n"},   // the save
+        {"quorvane.tmp", keyboard + "key R\nkey Enter\nwait 30\n"},   // the restore
+        {"quorvane.db", game.keys},                                  // the win after a restore
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        for (const char* f : {"quorvane.sav", "quorvane.tmp", "quorvane.db"}) fs::remove(f);
+        if (std::string(name) != "quorvane.sav") write_file("quorvane.sav", game.save);
+        fs::create_symlink("missing/" + std::string(name), name);
+        const auto r = qvrel::run_game(keys);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_TRUE(r.bell());
+        EXPECT_EQ(fs::is_symlink(name) ? fs::read_symlink(name).string() : "no link", "missing/" + std::string(name));
+        EXPECT_FALSE(fs::exists("missing"));
+    }
+}
+
 TEST_F(GameFaults, ASaveThatCannotBeWrittenRingsTheBellAndKeepsTheEarlierSave)
 {
     const std::string old_save = deal(73) + deal(73) + std::string(1154, '\0');
