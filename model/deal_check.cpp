@@ -28,15 +28,18 @@ KindCounts count_kinds(const std::array<TileCode, TILE_COUNT>& tiles)
 const std::array<bool, CELL_COUNT> layout_mask = build_layout_mask();
 const KindCounts deck_kinds = count_kinds(builtin_deck);
 
-// Every cell is empty or a tile code; layout cells must hold a tile when `full`, others never do.
-bool cells_fit(const Board& b, bool full)
+// Every cell is empty or a tile code; layout cells must hold a tile when `kinds` is given (the
+// tiles of each kind counted there), others never do.
+bool cells_fit(const Board& b, KindCounts* kinds)
 {
     for (std::size_t i = 0; i < CELL_COUNT; ++i) {
         const TileCode c = b.cells[i];
         if (c == NO_TILE) {
-            if (full && layout_mask[i]) return false;
+            if (kinds && layout_mask[i]) return false;
         } else if (!layout_mask[i] || !is_tile_code(c)) {
             return false;
+        } else if (kinds) {
+            ++(*kinds)[static_cast<std::size_t>(c)];
         }
     }
     return true;
@@ -54,11 +57,9 @@ bool is_tile_code(int code) { return code >= 0 && code < TILE_KINDS; }
 
 bool is_complete_deal(const Board& b)
 {
-    if (!cells_fit(b, true)) return false;
     // Every position holds a tile; they must also be the deck's tiles, or no deal made the board.
-    KindCounts n{};
-    for (const TilePos& p : layout_table) ++n[static_cast<std::size_t>(b.at(p))];
-    return n == deck_kinds;
+    KindCounts kinds{};
+    return cells_fit(b, &kinds) && kinds == deck_kinds;
 }
 
 bool is_complete_deal(const BoardRecord& r)
@@ -68,7 +69,7 @@ bool is_complete_deal(const BoardRecord& r)
     return is_complete_deal(b);
 }
 
-bool is_live_board(const Board& b) { return cells_fit(b, false); }
+bool is_live_board(const Board& b) { return cells_fit(b, nullptr); }
 
 bool is_undo_record(const UndoRecord& r)
 {
