@@ -61,7 +61,7 @@ void read_database(const std::vector<uint8_t>& bytes, BoardFile& f)
         const long at = qv::db_record_offset(static_cast<int16_t>(k));
         const int number = static_cast<int>(k) + 1;
         f.records.push_back(record_at(bytes, static_cast<size_t>(at)));
-        f.complete.push_back(is_dealt_board(f.records.back()));
+        f.complete.push_back(qv::is_complete_deal(f.records.back()));
         if (!f.complete.back())
             note_board(f, f.records.back(), at, false,
                        "record " + std::to_string(number) + (number > f.count ? " (beyond the count)" : ""), number);
@@ -96,7 +96,7 @@ void read_save(const std::vector<uint8_t>& bytes, BoardFile& f)
 {
     f.kind = FileKind::save;
     f.records.push_back(record_at(bytes, 0));
-    f.complete.push_back(is_dealt_board(f.records[0]));
+    f.complete.push_back(qv::is_complete_deal(f.records[0]));
     if (!f.complete[0]) note_board(f, f.records[0], 0, false, "starting board");
     f.live = record_at(bytes, 1200);
     qv::Board live;
@@ -160,13 +160,6 @@ std::string deck_fault(const qv::Board& b)
 
 }  // namespace
 
-bool is_dealt_board(const qv::BoardRecord& r)
-{
-    qv::Board b;
-    qv::record_to_board(r, b);
-    return qv::is_complete_deal(r) && deck_fault(b).empty();
-}
-
 std::string board_fault(const qv::BoardRecord& r, long base, bool live, long& offset)
 {
     qv::Board b;
@@ -219,7 +212,7 @@ bool read_board_file(const std::string& path, BoardFile& out, std::string& error
     if (bytes.size() == qv::BOARD_RECORD_SIZE) {
         out.kind = FileKind::current_game;
         out.records.push_back(record_at(bytes, 0));
-        out.complete.push_back(is_dealt_board(out.records[0]));
+        out.complete.push_back(qv::is_complete_deal(out.records[0]));
         if (!out.complete[0]) note_board(out, out.records[0], 0, false, "the board");
     } else if (bytes.size() == qv::SAVE_FILE_SIZE) {
         read_save(bytes, out);

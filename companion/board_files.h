@@ -44,9 +44,6 @@ const char* kind_name(FileKind kind);
 // "1 board", "2 boards": a count and its noun.
 std::string counted(long n, const char* noun);
 
-// A complete deal whose tiles are the deck's, four or two of each kind.
-bool is_dealt_board(const qv::BoardRecord& r);
-
 // What keeps a board from being a complete deal (or, `live`, a board in play), naming the first bad
 // cell and its offset from `base`; empty when there is nothing wrong.
 std::string board_fault(const qv::BoardRecord& r, long base, bool live, long& offset);

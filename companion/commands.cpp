@@ -15,14 +15,15 @@
 #include "companion/board_code.h"
 #include "companion/board_files.h"
 #include "companion/paths.h"
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "model/board.h"
+#include "model/deal_check.h"
 #include "model/solver.h"
 #include "platform/png_file.h"
 #include "store/database.h"
 #include "store/database_file.h"
 #include "store/merge.h"
+#include "view/board_render.h"
 
 namespace qvdb {
 
@@ -291,9 +292,7 @@ int show_command(const Call& call)
     for (auto cell : qv::board.cells) tiles += cell != qv::NO_TILE;
     qv::tiles_left = static_cast<int16_t>(tiles);
     qv::selected_code = qv::NO_TILE;
-    qv::clear_screen(1);
-    qv::redraw_board();
-    qv::show_tiles_left();
+    qv::redraw_play_screen();
     bool written = false;
     if (scale == 0) {
         written = platform::write_indexed_png(png.c_str(), qv::frame_buffer, 320, 200);
@@ -332,7 +331,7 @@ int add_command(const Call& call)
         std::string why;
         qv::BoardRecord r;
         if (board_from_code(code_in_link(o.operands[i]), b, &why)) qv::board_to_record(b, r);
-        if (why.empty() && !is_dealt_board(r)) why = "it holds no board a deal can make";
+        if (why.empty() && !qv::is_complete_deal(r)) why = "it holds no board a deal can make";
         if (!why.empty()) {
             std::fprintf(stderr, "quorvane-db: code %zu is refused: %s; nothing was added\n", i, why.c_str());
             return EXIT_USAGE;
