@@ -397,6 +397,43 @@ TEST_F(Companion, RecordsBeyondTheCountAreNamedListedAndKeptByAdd)
     }
 }
 
+// add and merge write where a link leads, and keep the link; a link that leads nowhere changes nothing.
+TEST_F(Companion, AddAndMergeWriteWhereALinkLeads)
+{
+    namespace fs = qvtest::fs;
+    fs::create_directories("sync");
+    write_file("sync/boards.db", database({deals[0]}));
+    fs::create_symlink("sync/boards.db", "linked.db");
+    const std::string code = code_of(deals[1]);
+    auto added = run_db("add linked.db " + code);
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_TRUE(fs::is_symlink("linked.db"));
+    EXPECT_TRUE(read_file("sync/boards.db") == database({deals[0], deals[1]}));
+
+    fs::create_symlink("missing/boards.db", "nowhere.db");
+    auto nowhere = run_db("add nowhere.db " + code);
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "quorvane-db: nowhere.db: cannot write the database; it is as it was\n");
+    EXPECT_TRUE(fs::is_symlink("nowhere.db"));
+    EXPECT_FALSE(fs::exists("missing"));
+
+    fs::create_directories("game");
+    write_file("sync/own.db", database({deals[2]}));
+    fs::create_symlink("../sync/own.db", "game/quorvane.db");
+    auto merged = run_db("merge game/quorvane.db sync/boards.db");
+    EXPECT_EQ(merged.status, 0) << merged.out;
+    EXPECT_TRUE(fs::is_symlink("game/quorvane.db"));
+    EXPECT_TRUE(read_file("sync/own.db") == database({deals[2], deals[0], deals[1]}));
+
+    fs::create_directories("lost");
+    fs::create_symlink("../missing/own.db", "lost/quorvane.db");
+    auto lost = run_db("merge lost/quorvane.db sync/boards.db");
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.out, "Cannot open database\n");
+    EXPECT_TRUE(fs::is_symlink("lost/quorvane.db"));
+    EXPECT_FALSE(fs::exists("missing"));
+}
+
 TEST_F(Companion, ShowDrawsExactlyTheGamesStartScreen)
 {
     qvtest::copy_resources();
