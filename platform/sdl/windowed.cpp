@@ -1,5 +1,6 @@
 // windowed.cpp: the windowed backend: the picture in a desktop window, its keys, pointer and close button.
 #include "platform/backend.h"
+#include "platform/idle.h"
 #include "platform/platform.h"
 #include "platform/sdl/bell.h"
 #include "platform/sdl/keys.h"
@@ -20,10 +21,7 @@ namespace platform::detail {
 namespace {
 
 constexpr int ASPECT_W = 4, ASPECT_H = 3;   // 320 x 200 filled a 4:3 monitor
-constexpr int IDLE_WAIT_MS = 50;            // an idle question sleeps this long on window events
-// After a button change, input waits this many questions: a full turn of the game's
-// input loop, so a quick click is seen down before it is seen up.
-constexpr int BUTTON_HOLD_QUESTIONS = 4;
+constexpr int IDLE_WAIT_MS = 50;            // a quiet question with no loop at rest known sleeps this long on window events
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -33,6 +31,8 @@ bool redraw = false;
 bool cursor_visible = false;
 bool pointer_moved_now = false;
 int button_hold = 0;
+IdleWatch idle;
+long long unslept_ms = 0;   // idle sleep of the quiet run not yet counted as rounds of its loop
 
 using Clock = std::chrono::steady_clock;
 
@@ -351,40 +351,6 @@ bool pump()
     return any;
 }
 
-// The kinds of the latest questions, the newest last, to see the loop an idle game turns in.
-constexpr int HISTORY = 24;
-std::array<Question, HISTORY> asked{};
-int asked_total = 0;
-
-void note_question(Question q) { asked[static_cast<size_t>(asked_total++ % HISTORY)] = q; }
-
-Question asked_back(int j) { return asked[static_cast<size_t>((asked_total - 1 - j) % HISTORY)]; }
-
-int quiet_run = 0;   // questions in a row that met nothing: no window event, nothing new on screen
-long long unslept_ms = 0;   // idle sleep of the quiet run not yet counted as rounds of its loop
-int calm_run = 0;           // quiet questions in a row with no delay or clock reading between them
-bool timed = false;         // the game delayed or read the clock since its last question
-// Questions since the game last delayed. Within a round of the longest loop told apart, its own
-// delays pace it, and they watch the window events already.
-constexpr int PACED_QUESTIONS = HISTORY / 3;
-int since_delay = PACED_QUESTIONS + 1;
-
-// The length of the loop an idle game turns in: the latest questions, all quiet and none of them a
-// key read (a read takes something in), have gone round it three times. 0 when there is none.
-int idle_loop_length()
-{
-    int known = quiet_run + 1;   // the question being answered has met nothing so far
-    if (known > asked_total) known = asked_total;
-    if (known > HISTORY) known = HISTORY;
-    for (int len = 1; len * 3 <= known; ++len) {
-        bool repeats = true;
-        for (int j = 0; j < 2 * len && repeats; ++j) repeats = asked_back(j) == asked_back(j + len);
-        for (int j = 0; j < 3 * len && repeats; ++j) repeats = asked_back(j) != Question::key_read;
-        if (repeats) return len;
-    }
-    return 0;
-}
-
 // How long a wait at rest may sleep: for ever (-1), unless the bell still has to be seen to.
 int rest_timeout()
 {
@@ -396,13 +362,13 @@ int rest_timeout()
 // stopped at a button. An idle game sleeping here would have gone round its loop all the while: with
 // loop > 0 the replay's clock counts those rounds, whole ones, so that it keeps near real time and
 // every later event still meets the game at the same point of its loop, live and replayed.
-bool wait_events(int ms, bool idle = false, int loop = 0)
+bool wait_events(int ms, bool counted = false, int loop = 0)
 {
     SDL_Event e;
     const auto start = Clock::now();
     const bool got = SDL_WaitEventTimeout(&e, ms) != 0;
     sdl::bell_tidy();
-    if (idle) {
+    if (counted) {
         // Sleeps before the loop was known are counted as soon as it is.
         unslept_ms += ms_since(start);
         if (loop > 0) {
@@ -441,14 +407,13 @@ bool answer_question()
     if (drawn || any) return false;
     // A loop that delays is paced by its delays: sleeping here as well would slow a held repeating
     // button to a fraction of its rate.
-    if (since_delay <= PACED_QUESTIONS) return true;
+    const IdleGuess guess = idle_guess(idle);
+    if (guess.rest == Rest::paced) return true;
     // The game asks in a tight loop. With nothing new, the process sleeps: for good once the loop is
-    // known to go round untimed (only a window event can change what it finds), else a moment.
+    // at rest (only a window event can change what it finds), else a moment.
     {
         MoveWatch watch;
-        const int loop = idle_loop_length();
-        const bool at_rest = loop > 0 && !timed && calm_run + 1 >= 3 * loop;
-        wait_events(at_rest ? rest_timeout() : IDLE_WAIT_MS, true, loop);
+        wait_events(guess.rest == Rest::asleep ? rest_timeout() : IDLE_WAIT_MS, true, guess.loop);
     }
     show_cursor();
     present();   // the game drew nothing meanwhile; this repaints what the window events asked for
@@ -457,12 +422,9 @@ bool answer_question()
 
 void input_question(Question q)
 {
-    note_question(q);
+    idle_question(idle, q);
     const bool quiet = window && answer_question();
-    quiet_run = quiet ? quiet_run + 1 : 0;
-    calm_run = quiet && !timed ? calm_run + 1 : 0;
-    timed = false;
-    if (since_delay <= PACED_QUESTIONS) ++since_delay;
+    idle_answered(idle, quiet);
     if (!quiet) unslept_ms = 0;   // the game moved on: that sleep is no round of any loop
     sdl::record_time(1);   // a replay's question sees what is due at its time, then time moves on
 }
@@ -479,6 +441,7 @@ void wait_for_key()
     present();
     show_cursor();
     button_hold = 0;   // a key read does not look at the buttons
+    idle_input(idle);
     auto start = Clock::now();
     SDL_Event e;
     bool got = SDL_WaitEventTimeout(&e, rest_timeout());
@@ -495,8 +458,7 @@ void wait_for_key()
 void delay(unsigned ms)
 {
     if (ms == 0) return;
-    timed = true;
-    since_delay = 0;
+    idle_delayed(idle);
     sdl::record_time(ms);
     present();
     if (window) show_cursor();
@@ -519,7 +481,7 @@ void delay(unsigned ms)
 
 int64_t clock_seconds()
 {
-    timed = true;
+    idle_clock_read(idle);
     int64_t now = static_cast<int64_t>(std::time(nullptr));
     sdl::record_clock(now);
     return now;
@@ -531,7 +493,7 @@ void present_progress()
 {
     constexpr long long FRAME_MS = 33;
     static Clock::time_point last{};
-    timed = true;   // work under way: the next questions are no loop at rest
+    idle_progress(idle);   // work under way: the next questions are no loop at rest
     if (!window || ms_since(last) < FRAME_MS) return;
     last = Clock::now();
     present();
