@@ -21,7 +21,7 @@ if [ "$what" = test ]; then
   # The fuzzers are built with clang and its libFuzzer runtime.
   packages+=(clang-14 libclang-rt-14-dev)
   # The browser test builds the web site with emscripten and plays it in headless chromium,
-  # driven from node (any node and npm on the PATH will do).
+  # driven from node (any node and npm on the PATH will do); the icon test reads PNGs with node too.
   packages+=(emscripten chromium)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

@@ -3,6 +3,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/sdl/window_icon.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -120,6 +121,24 @@ void default_size(int& w, int& h)
     w = 320 * scale, h = 240 * scale;
 }
 
+// The desktop ties the window to its launcher by this name: the X11 class, the Wayland app id.
+// SDL reads them when its video starts; a name the player set beforehand stays.
+void name_the_application()
+{
+    setenv("SDL_VIDEO_X11_WMCLASS", QV_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", QV_APP_ID, 0);
+}
+
+void set_icon()
+{
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(window_icon), WINDOW_ICON_SIZE,
+                                                           WINDOW_ICON_SIZE, 32, WINDOW_ICON_SIZE * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;   // a window without its icon is still the game
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void close_window()
 {
     if (texture) SDL_DestroyTexture(texture);
@@ -141,6 +160,7 @@ bool open_picture()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // Ctrl+C or a kill is no close button
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    name_the_application();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // Without a display SDL picks a driver that shows nothing; that is no adapter.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -161,6 +181,7 @@ bool open_picture()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    set_icon();
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     for (int i = 0; i < 256; ++i) {
         const auto& c = default_palette[i];

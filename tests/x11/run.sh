@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# run.sh: the windowed backend on a private X server: picture, keys, pointer, close, recording.
-#   run.sh window|fullscreen|nowm|bell|timed|record|nodisplay|deaddisplay|game PROBE X11_TOOL [GAME_DIR]
+# run.sh: the windowed backend on a private X server: picture, keys, pointer, close, recording, the desktop's view.
+#   run.sh window|fullscreen|nowm|bell|timed|record|nodisplay|deaddisplay|game|desktop PROBE X11_TOOL [GAME_DIR]
 set -u
 case=$1 probe=$2 tool=$3 game_dir=${4:-}
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -134,6 +134,24 @@ test_game() {
     longest=$(sed -n 's/^wait //p' "$tmp/record.txt" | sort -n | tail -n1)
     [ "$longest" -ge 450 ] && [ "$longest" -le 2000 ] || { cat "$tmp/record.txt"; fail "the 0.6 s pause was recorded as wait $longest"; }
     echo "game: the recording replays to the same screen"
+}
+
+test_desktop() {
+    # The desktop ties the game's window to its launcher by the class the entry names, and shows the
+    # window's own icon: the tiles, with the task bar showing through around them.
+    start_xserver 1280x1024x24
+    local entry=$src/packaging/org.quorvane.Quorvane.desktop wm_class
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    [ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
+    start_game desktop
+    [ "$("$tool" class "$win")" = "$wm_class $wm_class" ] || fail "the window's WM_CLASS is '$("$tool" class "$win")', not $wm_class"
+    local w h corners middle
+    read -r w h corners middle < <("$tool" icon "$win" | awk '{ print $1, $2, $3 $4 $5 $6, $7 }') || fail "the window has no _NET_WM_ICON"
+    [ "$w" -ge 32 ] && [ "$h" = "$w" ] || fail "the window's icon is $w x $h"
+    [ "$corners $middle" = "0000 255" ] || fail "the icon's corners are not clear around an opaque middle: '$("$tool" icon "$win")'"
+    close_and_wait
+    [ $status -eq 0 ] || fail "closing the game's window ended it with $status"
+    echo "desktop: WM_CLASS $wm_class as the entry expects, a ${w} x $h icon clear at its corners"
 }
 
 test_timed() {
@@ -289,6 +307,6 @@ test_record() {
 }
 
 case $case in
-window | fullscreen | nowm | bell | timed | record | nodisplay | deaddisplay | game) "test_$case" ;;
+window | fullscreen | nowm | bell | timed | record | nodisplay | deaddisplay | game | desktop) "test_$case" ;;
 *) fail "unknown case '$case'" ;;
 esac
