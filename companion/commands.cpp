@@ -14,7 +14,6 @@
 
 #include "companion/board_code.h"
 #include "companion/board_files.h"
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "model/deal_check.h"
@@ -25,6 +24,7 @@
 #include "store/database.h"
 #include "store/durable.h"
 #include "store/merge.h"
+#include "view/board_render.h"
 
 namespace qvdb {
 
@@ -320,9 +320,7 @@ int show_command(const Args& args, const std::string& program_path)
     for (auto cell : qv::board.cells) tiles += cell != qv::NO_TILE;
     qv::tiles_left = static_cast<int16_t>(tiles);
     qv::selected_code = qv::NO_TILE;
-    qv::clear_screen(1);
-    qv::redraw_board();
-    qv::show_tiles_left();
+    qv::redraw_play_screen();
     if (!platform::write_indexed_png(png.c_str(), qv::frame_buffer, 320, 200)) {
         file_error(out, "cannot write the picture");
         return EXIT_FILE;

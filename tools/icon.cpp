@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "platform/platform.h"
 #include "platform/png_file.h"
 #include "res/assets.h"
 #include "res/sprites.h"
 #include "tools/packed_set.h"
+#include "view/board_render.h"
 
 namespace {
 

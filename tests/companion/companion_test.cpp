@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/picking.h"
@@ -14,6 +13,7 @@
 #include "model/solver.h"
 #include "store/merge.h"
 #include "support/test_support.h"
+#include "view/board_render.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # run.sh: the installed game: its layout, the launcher and the player's directory, a new install
-# beside a player's files, the companion quorvane-db, and the Debian package started from an
-# extracted root.
-#   run.sh layout|launcher|rebuild|companion|deb BUILD_DIR GAME_DIR [CMAKE CPACK]
+# beside a player's files, resources kept through links, the companion quorvane-db, and the Debian
+# package started from an extracted root.
+#   run.sh layout|launcher|rebuild|links|companion|deb BUILD_DIR GAME_DIR [CMAKE CPACK]
 set -u
 case=$1 build=$2 game_dir=$3 cmake=${4:-cmake} cpack=${5:-cpack}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -222,6 +222,38 @@ if [ "$case" = rebuild ]; then
         cmp "$tmp/kept/$f" "$player_dir/$f" || fail "$f changed"
     done
     echo "rebuild: the player's database and save byte for byte as they were, the resources current"
+    exit 0
+fi
+
+if [ "$case" = links ]; then
+    # Resources the player keeps elsewhere through links: renewed where the links lead, the links
+    # kept; a link into a missing directory stops the launcher with its message, nothing made.
+    p=$tmp/prefix
+    install_to "$p"
+    mkdir -p "$player_dir" "$tmp/kept/art"
+    printf 'an older picture file' >"$tmp/kept/sym20x23.dat"
+    ln -s "$tmp/kept/sym20x23.dat" "$player_dir/sym20x23.dat"
+    ln -s ../../../../kept/art/sym10x10.dat "$player_dir/sym10x10.dat"   # relative, its target not there yet
+    play "$tmp/a" "$p/bin/quorvane" linked.png
+    [ -s "$player_dir/linked.png" ] || fail "the game did not start with linked resources"
+    for r in sym20x23.dat sym10x10.dat; do
+        [ -L "$player_dir/$r" ] || fail "the link $r was replaced by a file"
+    done
+    [ "$(readlink "$player_dir/sym10x10.dat")" = ../../../../kept/art/sym10x10.dat ] || fail "the relative link changed"
+    cmp -s "$tmp/kept/sym20x23.dat" "$p/share/quorvane/sym20x23.dat" || fail "the linked sym20x23.dat was not renewed"
+    cmp -s "$tmp/kept/art/sym10x10.dat" "$p/share/quorvane/sym10x10.dat" || fail "the linked sym10x10.dat was not made"
+    same_resources "$player_dir" "$p/share/quorvane" || fail "the per-user directory lacks the current resources"
+    ls -A "$tmp/kept" "$tmp/kept/art" | grep -q '^\.' && fail "a temporary file was left beside a target"
+
+    rm "$player_dir/sym30x15.dat" && ln -s "$tmp/missing/sym30x15.dat" "$player_dir/sym30x15.dat"
+    (ls -lA "$player_dir"; ls -lA "$tmp/kept") >"$tmp/before"
+    (cd "$tmp/a" && QUORVANE_SCRIPT=play.txt "$p/bin/quorvane" >/dev/null 2>"$tmp/err")
+    status=$?
+    [ $status -eq 1 ] && grep -q 'cannot put sym30x15.dat' "$tmp/err" ||
+        fail "a link into a missing directory: status $status, '$(cat "$tmp/err")'"
+    (ls -lA "$player_dir"; ls -lA "$tmp/kept") | diff "$tmp/before" - || fail "a refused start changed the files"
+    [ ! -e "$tmp/missing" ] || fail "the missing directory was made"
+    echo "links: linked resources renewed where they lead, the links kept; a dangling one refused"
     exit 0
 fi
 
