@@ -5,6 +5,7 @@
 #   run.sh layout|launcher|rebuild|links|companion|deb BUILD_DIR GAME_DIR [CMAKE CPACK]
 set -u
 case=$1 build=$2 game_dir=$3 cmake=${4:-cmake} cpack=${5:-cpack}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -94,6 +95,7 @@ if [ "$case" = layout ]; then
     need desktop-file-validate desktop-file-utils
     need appstreamcli appstream
     need groff groff-base
+    need node nodejs
     p=$tmp/prefix
     install_to "$p"
 
@@ -117,14 +119,19 @@ if [ "$case" = layout ]; then
     done
     same_resources "$game_dir" "$p/share/quorvane" || fail "the installed resources are not the built ones"
 
+    # Each icon: the tiles opaque in the middle, the desktop showing through at the corners.
     for s in "${icon_sizes[@]}"; do
         png=$p/share/icons/hicolor/${s}x$s/apps/$app.png
         file -b "$png" | grep -q "^PNG image data, $s x $s," || fail "icon $s: $(file -b "$png")"
+        m=$((s - 1))
+        alpha=$(node "$here/png_alpha.js" "$png" 0 0 $m 0 0 $m $m $m $((s / 2)) $((s / 2)) | paste -sd' ')
+        [ "$alpha" = "$s $s 0 0 0 0 255" ] || fail "icon $s: size and opacity of corners and middle are '$alpha'"
     done
     desktop=$p/share/applications/$app.desktop
     desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
     grep -qx 'Exec=quorvane' "$desktop" || fail "the desktop entry does not start the launcher"
     grep -qx "Icon=$app" "$desktop" || fail "the desktop entry names another icon"
+    grep -qx "StartupWMClass=$app" "$desktop" || fail "the desktop entry expects its window under another class"
     metainfo=$p/share/metainfo/$app.metainfo.xml
     appstreamcli validate --no-net "$metainfo" >"$tmp/appstream" 2>&1 || { cat "$tmp/appstream"; fail "appstreamcli does not accept the metadata"; }
     grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" || fail "the metadata launches another desktop entry"

@@ -5,9 +5,12 @@
 //   x11_tool grab WINDOW FILE              the 320 x 200 screen as the window shows it, RGB
 //   x11_tool match WINDOW PNG              whether the window shows the picture, pixel for pixel
 //   x11_tool compare GRAB DUMP             whether a grab shows a 64,000-byte screen dump
+//   x11_tool class WINDOW                  prints the WM_CLASS name and class
+//   x11_tool icon WINDOW                   the first _NET_WM_ICON: "W H", the alpha of its corners and middle
 #include "platform/platform.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
@@ -87,6 +90,39 @@ int grab(Display* d, Window w, const char* out_path)
     return 0;
 }
 
+int window_class(Display* d, Window w)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(d, w, &hint)) return 1;
+    std::printf("%s %s\n", hint.res_name, hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return 0;
+}
+
+// The property is width, height, then ARGB pixels, each in a long; further icons may follow.
+int icon(Display* d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(d, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(d, w, name, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &items, &after, &data) != Success)
+        return 1;
+    const auto* v = reinterpret_cast<const unsigned long*>(data);
+    int status = 1;
+    if (v && format == 32 && items >= 2 && v[0] > 0 && v[1] > 0 && items >= 2 + v[0] * v[1]) {
+        const unsigned long iw = v[0], ih = v[1];
+        auto alpha = [&](unsigned long x, unsigned long y) { return static_cast<int>((v[2 + y * iw + x] >> 24) & 0xFF); };
+        std::printf("%lu %lu %d %d %d %d %d\n", iw, ih, alpha(0, 0), alpha(iw - 1, 0), alpha(0, ih - 1),
+                    alpha(iw - 1, ih - 1), alpha(iw / 2, ih / 2));
+        status = 0;
+    }
+    if (data) XFree(data);
+    return status;
+}
+
 std::vector<unsigned char> slurp(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -157,7 +193,7 @@ int match(Display* d, Window w, const char* png_path)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_tool size|pixels|close|grab|compare ...\n");
+        std::fprintf(stderr, "usage: x11_tool size|pixels|close|grab|compare|class|icon ...\n");
         return 2;
     }
     if (std::strcmp(argv[1], "compare") == 0) return argc == 4 ? compare(argv[2], argv[3]) : 2;
@@ -173,6 +209,10 @@ int main(int argc, char** argv)
         status = match(d, w, argv[3]);
     else if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
         status = grab(d, w, argv[3]);
+    else if (std::strcmp(argv[1], "class") == 0)
+        status = window_class(d, w);
+    else if (std::strcmp(argv[1], "icon") == 0)
+        status = icon(d, w);
     else
         status = pixels(d, w, argc - 3, argv + 3);
     XCloseDisplay(d);
