@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "input/mouse.h"
 #include "model/board.h"
@@ -12,6 +11,7 @@
 #include "platform/platform.h"
 #include "res/assets.h"
 #include "session/win.h"
+#include "view/board_render.h"
 
 namespace qv {
 
