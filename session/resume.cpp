@@ -1,6 +1,8 @@
 // resume.cpp: how a run starts where the machine may end runs without warning: a board asked for, or the game in progress.
 #include "session/resume.h"
 
+#include <string>
+
 #include "model/board.h"
 #include "model/board_code.h"
 #include "platform/platform.h"
@@ -12,15 +14,15 @@ namespace qv {
 namespace {
 
 constexpr const char* RESUMED_TEXT = "Your game in progress is back";
-constexpr const char* REFUSED_CODE_TEXT =
-    "The board in this link cannot be played: its code is damaged or incomplete.";
+constexpr const char* REFUSED_CODE_TEXT = "The board in this link cannot be played: ";
 
 // True when the code named a board and it is now the live game.
 bool start_code(const std::string& code)
 {
     Board b;
-    if (!qvdb::board_from_code(code, b)) {
-        platform::show_note(REFUSED_CODE_TEXT);
+    std::string why;
+    if (!qvdb::board_from_code(code, b, &why)) {
+        platform::show_note((REFUSED_CODE_TEXT + why + ".").c_str());   // says where a typo most likely is
         return false;
     }
     BoardRecord deal;

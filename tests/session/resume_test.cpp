@@ -68,7 +68,8 @@ TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
     std::string damaged = code_of(linked);
     damaged[60] = damaged[60] == 'x' ? 'y' : 'x';
     const std::string resumed = "Your game in progress is back";
-    const std::string refused = "The board in this link cannot be played: its code is damaged or incomplete.";
+    const std::string refused =
+        "The board in this link cannot be played: its check digits do not match the rest: character 61 looks mistyped.";
     struct Case {
         const char* what;
         bool page, run_file, clock;

@@ -238,7 +238,9 @@ test('Share gives a link to the starting board that a fresh browser opens; a typ
   const i = 70;
   const changed = code.slice(0, i) + (code[i] === 'x' ? 'y' : 'x') + code.slice(i + 1);
   page = await open(typo, '?board=' + changed);
-  assert.match(await page.textContent('#status'), REFUSED);
+  const refused = await page.textContent('#status');
+  assert.match(refused, REFUSED);
+  assert.match(refused, new RegExp(`character ${i + 1} looks mistyped`), 'the line says where');
   const files = await gameFiles(page);
   assert.ok(files['quorvane.tmp'] && files['quorvane.run'], 'the usual start: a new deal, kept');
   assert.deepStrictEqual(page.errors, []);
