@@ -19,10 +19,10 @@
   window.qvStatus = function (text) { say(String(text)); };
 
   // The notice line holds what stays true until it changes: the worst news first.
-  var notices = { folder: '', storage: '', tabs: '' };
+  var notices = { folder: '', storage: '', tabs: '', update: '' };
   function notice(kind, text) {
     notices[kind] = text;
-    noticeLine.textContent = notices.tabs || notices.folder || notices.storage;
+    noticeLine.textContent = notices.tabs || notices.folder || notices.update || notices.storage;
   }
   var NOT_KEPT = 'The browser could not store the game\'s folder: the won boards and the saved game are kept only ' +
                  'until this page closes. Download keeps a copy.';
@@ -255,8 +255,19 @@
     notice('storage', MAY_CLEAR);
   }
 
-  // The whole site, kept by the build's own cache, so the next visit starts without the network.
-  if (navigator.serviceWorker) navigator.serviceWorker.register('service-worker.js').catch(function () {});
+  // The whole site, kept by the build's own cache, so the next visit starts without the network. A new
+  // build waits until this page closes: the game never runs half of one build and half of another.
+  if (navigator.serviceWorker) {
+    navigator.serviceWorker.register('service-worker.js').then(function (registration) {
+      registration.addEventListener('updatefound', function () {
+        var next = registration.installing;
+        next.addEventListener('statechange', function () {
+          if (next.state === 'installed' && navigator.serviceWorker.controller)
+            notice('update', 'A new version of the game is ready: it starts when this page is closed and opened again.');
+        });
+      });
+    }, function () {});
+  }
 
   // ---- Start ------------------------------------------------------------------------------------
 

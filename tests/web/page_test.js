@@ -488,6 +488,39 @@ test('after one visit the game starts offline; it installs, and the manifest\'s 
   await context.close();
 });
 
+test('a new build waits until the page closes, then takes the place of the kept site whole', async () => {
+  const copy = fs.mkdtempSync(path.join(work, 'site-'));
+  for (const f of fs.readdirSync(site)) fs.copyFileSync(path.join(site, f), path.join(copy, f));
+  const own = await serve(copy);
+  const url = `http://127.0.0.1:${own.address().port}/index.html?clock=${CLOCK}`;
+  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  await firstBoard(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const style = (p) => p.evaluate(() => fetch('style.css').then((r) => r.text()));
+
+  // The next build: a changed file, and so a worker of another name.
+  const worker = path.join(copy, 'service-worker.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const BUILD = '\w+'/, 'const BUILD = \'next\''));
+  fs.appendFileSync(path.join(copy, 'style.css'), '/* the next build */\n');
+  await page.reload();
+  await firstBoard(page);
+  await page.waitForFunction(() => /new version/.test(document.getElementById('notice').textContent));
+  assert.doesNotMatch(await style(page), /the next build/, 'the open page keeps to its own build');
+
+  await page.close();
+  const next = await context.newPage();
+  await next.goto(url);
+  await firstBoard(next);
+  await next.waitForFunction(() => caches.keys().then((k) => k.join() === 'quorvane-next'));
+  await next.reload();
+  await firstBoard(next);
+  assert.match(await style(next), /the next build/);
+  await context.close();
+  own.close();
+});
+
 // ---- The browser's storage ---------------------------------------------------------------------------
 
 // The game's folder as the browser keeps it: name to bytes.
