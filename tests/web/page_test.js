@@ -444,6 +444,9 @@ test('keys typed outside the picture stay the page\'s; Tab leaves the picture an
 
 test('a status line clears on the next action; a page opened from the disk says it must be served', async () => {
   const page = await openPage(`?clock=${CLOCK}`);
+  // A private window's storage is never made lasting: the page says what that means.
+  assert.strictEqual(await page.evaluate(() => navigator.storage.persisted()), false);
+  await page.waitForFunction(() => /may clear the won boards.*Download keeps a copy/.test(document.getElementById('notice').textContent));
   await page.evaluate(() => window.qvStatus('a line'));
   assert.strictEqual(await page.textContent('#status'), 'a line');
   await page.getByRole('button', { name: 'Undo', exact: true }).click();
