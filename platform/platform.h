@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -66,9 +67,11 @@ void files_changed();
 bool runs_end_without_warning();
 
 // What the machine asked this run to start with, where it can ask (a page's address).
+constexpr int START_BOARD_BYTES = 1200;   // a board in the game files' record form
 struct StartRequest {
-    bool names_board = false;   // a board of its own instead of the game in progress: a code or a clock
-    std::string code;           // a board code to start, as given; empty for none
+    bool names_board = false;     // a board of its own instead of the game in progress: a clock's deal or `board`
+    std::vector<uint8_t> board;   // a board given to start (a shared link's), as the machine read it; or empty
+    std::string refused;          // why a board the machine was given cannot be played; empty when none was
 };
 StartRequest start_request();   // asked once, as the run starts
 

@@ -1,10 +1,11 @@
 // resume.cpp: how a run starts where the machine may end runs without warning: a board asked for, or the game in progress.
 #include "session/resume.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/board.h"
-#include "model/board_code.h"
+#include "model/deal_check.h"
 #include "platform/platform.h"
 #include "session/boards.h"
 #include "store/resume.h"
@@ -14,19 +15,21 @@ namespace qv {
 namespace {
 
 constexpr const char* RESUMED_TEXT = "Your game in progress is back";
-constexpr const char* REFUSED_CODE_TEXT = "The board in this link cannot be played: ";
+constexpr const char* REFUSED_TEXT = "The board in this link cannot be played: ";
+static_assert(platform::START_BOARD_BYTES == BOARD_RECORD_SIZE);
 
-// True when the code named a board and it is now the live game.
-bool start_code(const std::string& code)
+// True when the machine gave a board and it is now the live game; `why` says what was wrong with one it refused.
+bool start_given_board(const platform::StartRequest& asked, std::string& why)
 {
-    Board b;
-    std::string why;
-    if (!qvdb::board_from_code(code, b, &why)) {
-        platform::show_note((REFUSED_CODE_TEXT + why + ".").c_str());   // says where a typo most likely is
+    why = asked.refused;
+    if (asked.board.empty()) return false;
+    BoardRecord deal{};
+    const bool whole = asked.board.size() == deal.size();
+    if (whole) std::copy(asked.board.begin(), asked.board.end(), deal.begin());
+    if (!whole || !is_complete_deal(deal)) {   // the game checks what it is given, whoever read it
+        why = "it holds no board";
         return false;
     }
-    BoardRecord deal;
-    board_to_record(b, deal);
     start_board(deal);
     return true;
 }
@@ -37,11 +40,12 @@ void start_run()
 {
     if (!platform::runs_end_without_warning()) return;
     const platform::StartRequest asked = platform::start_request();
-    if (!asked.code.empty()) {
-        if (start_code(asked.code)) return;
-    } else if (asked.names_board) {
+    std::string why;
+    if (start_given_board(asked, why)) return;
+    if (!why.empty())
+        platform::show_note((REFUSED_TEXT + why + ".").c_str());   // says where a typo most likely is
+    else if (asked.names_board)
         return;   // the machine's clock gave the deal it asked for
-    }
     if (take_up_run() == 0) platform::show_note(RESUMED_TEXT);
 }
 

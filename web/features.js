@@ -32,7 +32,7 @@
     return new Promise(function (resolve, reject) {
       var w = workers[kind];
       if (!w) {
-        w = workers[kind] = new Worker('solver_worker.js');
+        w = workers[kind] = new Worker(Module.qvWorker);
         w.waiting = {};
         w.onmessage = function (e) {
           var done = w.waiting[e.data.id];

@@ -1,4 +1,4 @@
-// solver_worker.cpp: the game's solver and board codes for the page, in a Web Worker of their own so the game never waits on them.
+// solver_worker.cpp: the game's solver and board codes for the page, in a Web Worker of their own so the game never carries or waits on them.
 #include <emscripten/emscripten.h>
 
 #include <array>
@@ -12,9 +12,16 @@
 
 namespace {
 
-// The page writes one board record here, then asks about it.
+// The page writes one board record, or a code's text, here, then asks about it.
 qv::BoardRecord record{};
-std::array<char, 256> code_text{};
+std::array<char, 512> text{};
+
+const char* put_text(const std::string& s)
+{
+    text.fill(0);
+    s.copy(text.data(), text.size() - 1);
+    return text.data();
+}
 
 qv::Board board_of_record()
 {
@@ -41,13 +48,22 @@ EMSCRIPTEN_KEEPALIVE const char* qv_worker_solve()
     return "This is no board the game could have dealt";
 }
 
+EMSCRIPTEN_KEEPALIVE char* qv_worker_text() { return text.data(); }
+
 // The code of the record's board, or "" when it is not a complete deal.
 EMSCRIPTEN_KEEPALIVE const char* qv_worker_code()
 {
-    const std::string code = qv::is_complete_deal(record) ? qvdb::board_code(board_of_record()) : std::string();
-    code_text.fill(0);
-    code.copy(code_text.data(), code_text.size() - 1);
-    return code_text.data();
+    return put_text(qv::is_complete_deal(record) ? qvdb::board_code(board_of_record()) : std::string());
+}
+
+// The board of the code in the text into the record: "", or why the code is refused.
+EMSCRIPTEN_KEEPALIVE const char* qv_worker_board()
+{
+    qv::Board b;
+    std::string why;
+    if (!qvdb::board_from_code(std::string(text.data()), b, &why)) return put_text(why);
+    qv::board_to_record(b, record);
+    return put_text("");
 }
 
 }  // extern "C"

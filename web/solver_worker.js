@@ -1,5 +1,5 @@
 // solver_worker.js: the Web Worker that runs the game's solver and board codes (solver.wasm) away from the page's main thread.
-// A board record in, the verdict's words or the board's code out, one message at a time.
+// A board record in, the verdict's words or the board's code out; or a code in, its board out. One message at a time.
 'use strict';
 
 const RECORD = 1200;
@@ -24,10 +24,28 @@ function textAt(x, at) {
   return s;
 }
 
+// A code's text into the program, cut at its room; plain ASCII, anything else refused as no letter or digit.
+function putText(x, s) {
+  const room = new Uint8Array(x.memory.buffer, x.qv_worker_text(), 512);
+  room.fill(0);
+  for (let i = 0; i < s.length && i < room.length - 1; ++i) room[i] = s.charCodeAt(i) < 128 ? s.charCodeAt(i) : 63;
+}
+
+const record = (x) => new Uint8Array(x.memory.buffer, x.qv_worker_record(), RECORD);
+
+// 'solve' and 'code' take a board record; 'board' takes a code and gives back its record, or why it is refused.
+const answers = {
+  solve: (x, m) => { record(x).set(m.record); return { text: textAt(x, x.qv_worker_solve()) }; },
+  code: (x, m) => { record(x).set(m.record); return { text: textAt(x, x.qv_worker_code()) }; },
+  board: (x, m) => {
+    putText(x, m.code);
+    const why = textAt(x, x.qv_worker_board());
+    return why ? { text: why } : { text: '', record: record(x).slice() };
+  },
+};
+
 onmessage = (e) => {
-  const { id, ask, record } = e.data;
-  program.then((x) => {
-    new Uint8Array(x.memory.buffer, x.qv_worker_record(), RECORD).set(record);
-    postMessage({ id, text: textAt(x, ask === 'solve' ? x.qv_worker_solve() : x.qv_worker_code()) });
-  }, (err) => postMessage({ id, error: String(err) }));
+  const m = e.data;
+  program.then((x) => postMessage({ id: m.id, ...answers[m.ask](x, m) }),
+               (err) => postMessage({ id: m.id, error: String(err) }));
 };

@@ -6,7 +6,7 @@
 
 // The page's side, in run_lib.js beside this file.
 extern "C" {
-int qv_web_start_request(char* code, int size);   // -1 nothing asked, else the code's length (0: a clock)
+int qv_web_start_request(uint8_t* record, char* why, int size);   // -1 none, 0 a clock, 1 a record, 2 refused
 void qv_web_note(const char* text);
 }
 
@@ -14,16 +14,17 @@ namespace platform::detail {
 
 namespace {
 
-// A code is 141 characters; anything much longer is no code and is refused whole.
-constexpr int CODE_ROOM = 512;
+constexpr int WHY_ROOM = 512;
 
 StartRequest page_start_request()
 {
-    std::array<char, CODE_ROOM> code{};
-    const int length = qv_web_start_request(code.data(), CODE_ROOM);
+    std::array<uint8_t, START_BOARD_BYTES> record{};
+    std::array<char, WHY_ROOM> why{};
+    const int asked = qv_web_start_request(record.data(), why.data(), WHY_ROOM);
     StartRequest r;
-    r.names_board = length >= 0;
-    if (length > 0) r.code.assign(code.data(), static_cast<size_t>(length));
+    r.names_board = asked >= 0;
+    if (asked == 1) r.board.assign(record.begin(), record.end());
+    if (asked == 2) r.refused = why.data();
     return r;
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/board.h"
-#include "model/board_code.h"
 #include "model/deal.h"
 #include "model/rules.h"
 #include "session/main_loop.h"
@@ -55,43 +54,43 @@ struct RunStart : playtest::PlayTest {
     static void page_services(bool on) { platform::detail::use_services({on, give_request, take_note}); }
 };
 
-std::string code_of(const qv::BoardRecord& r)
-{
-    qv::Board b;
-    qv::record_to_board(r, b);
-    return qvdb::board_code(b);
-}
+std::vector<uint8_t> bytes_of(const qv::BoardRecord& r) { return {r.begin(), r.end()}; }
 
 TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
 {
     enum Start { the_deal, the_game_in_progress, the_linked_board };
-    std::string damaged = code_of(linked);
-    damaged[60] = damaged[60] == 'x' ? 'y' : 'x';
     const std::string resumed = "Your game in progress is back";
-    const std::string refused =
-        "The board in this link cannot be played: its check digits do not match the rest: character 61 looks mistyped.";
+    const std::string typo = "its check digits do not match the rest: character 61 looks mistyped";
+    const std::string refused = "The board in this link cannot be played: " + typo + ".";
+    std::vector<uint8_t> no_deal = bytes_of(linked);
+    no_deal[0] = 7;   // a tile off the layout
     struct Case {
         const char* what;
         bool page, run_file, clock;
-        std::string code;
+        std::vector<uint8_t> board;
+        std::string why;
         Start start;
         std::vector<std::string> notes;
     };
     const Case cases[] = {
-        {"a visit", true, true, false, "", the_game_in_progress, {resumed}},
-        {"a first visit", true, false, false, "", the_deal, {}},
-        {"an address with a clock", true, true, true, "", the_deal, {}},
-        {"a link", true, true, true, code_of(linked), the_linked_board, {}},
-        {"a link with a typo", true, true, true, damaged, the_game_in_progress, {refused, resumed}},
-        {"a link with a typo, first visit", true, false, true, damaged, the_deal, {refused}},
-        {"the desktop", false, true, true, code_of(linked), the_deal, {}},
+        {"a visit", true, true, false, {}, "", the_game_in_progress, {resumed}},
+        {"a first visit", true, false, false, {}, "", the_deal, {}},
+        {"an address with a clock", true, true, true, {}, "", the_deal, {}},
+        {"a link", true, true, true, bytes_of(linked), "", the_linked_board, {}},
+        {"a link with a typo", true, true, true, {}, typo, the_game_in_progress, {refused, resumed}},
+        {"a link with a typo, first visit", true, false, true, {}, typo, the_deal, {refused}},
+        {"a link read as no deal", true, true, false, no_deal, "", the_game_in_progress,
+         {"The board in this link cannot be played: it holds no board.", resumed}},
+        {"a link read short", true, false, false, {1, 2, 3}, "", the_deal,
+         {"The board in this link cannot be played: it holds no board."}},
+        {"the desktop", false, true, true, bytes_of(linked), "", the_deal, {}},
     };
     for (const Case& c : cases) {
         SetUp();
         if (!c.run_file) std::remove(qv::RUN_FILE);
         const std::string run_file = read_file(qv::RUN_FILE);
         page_services(c.page);
-        asked = {c.clock || !c.code.empty(), c.code};
+        asked = {c.clock || !c.board.empty() || !c.why.empty(), c.board, c.why};
         qv::selected_code = 4;
         qv::start_run();
         EXPECT_EQ(notes, c.notes) << c.what;
