@@ -277,7 +277,7 @@
     var program = document.createElement('script');
     program.src = 'quorvane.js';
     document.body.appendChild(program);
-    canvas.focus({ preventScroll: true });
+    canvas.focus({ preventScroll: true, focusVisible: false });   // the ring is for a canvas reached by keyboard
     return new Promise(function () {});   // the folder stays this tab's for the page's life
   }
   if (navigator.locks && navigator.locks.request) {
