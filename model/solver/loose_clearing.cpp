@@ -9,7 +9,7 @@ namespace qv::solver {
 namespace {
 
 // The tiles of s that one tile of s blocks alone: the one above, or a lone side tile.
-TileSet blocked_alone(const Geometry& g, const TileSet& s)
+inline TileSet blocked_alone(const Geometry& g, const TileSet& s)
 {
     const std::array<uint64_t, 10> p{0, 0, 0, s.w[0], s.w[1], s.w[2], 0, 0, 0, 0};
     TileSet out;
@@ -24,13 +24,13 @@ TileSet blocked_alone(const Geometry& g, const TileSet& s)
     }
     return out;
 }
-void lift_lone(const Geometry& g, TileSet& under, int x)
+inline void lift_lone(const Geometry& g, TileSet& under, int x)
 {
     for (int i = 0; i < g.lone_side_count; ++i)
         if (g.lone_sides[i].by == x) under.w[g.lone_sides[i].word] &= ~g.lone_sides[i].bits;
 }
 // The tiles that both their side neighbours block, given that the tiles of s lie.
-TileSet blocked_both_sides(const Geometry& g, const TileSet& s)
+inline TileSet blocked_both_sides(const Geometry& g, const TileSet& s)
 {
     TileSet out;
     const uint64_t w0 = s.w[0], w1 = s.w[1], w2 = s.w[2];

@@ -17,13 +17,13 @@ struct Move {
 
 }  // namespace
 
-uint64_t MoveSearch::noise()
+inline uint64_t MoveSearch::noise()
 {
     noise_state = noise_state * 6364136223846793005ull + 1442695040888963407ull;
     return noise_state >> 33;
 }
 
-void MoveSearch::take(int16_t a, int16_t b)
+inline void MoveSearch::take(int16_t a, int16_t b)
 {
     pz.present.drop(a);
     pz.present.drop(b);
@@ -37,7 +37,7 @@ void MoveSearch::put_back()
     path.pop_back();
 }
 
-void MoveSearch::pair_by_split(std::array<int16_t, N>& partner, const KindTiles& t, int p)
+inline void MoveSearch::pair_by_split(std::array<int16_t, N>& partner, const KindTiles& t, int p)
 {
     for (const auto& pr : SPLITS[p]) {
         partner[t[pr[0]]] = t[pr[1]];
@@ -45,12 +45,12 @@ void MoveSearch::pair_by_split(std::array<int16_t, N>& partner, const KindTiles&
     }
 }
 
-void MoveSearch::unpair_split(std::array<int16_t, N>& partner, const KindTiles& t)
+inline void MoveSearch::unpair_split(std::array<int16_t, N>& partner, const KindTiles& t)
 {
     for (int k = 0; k < 4; ++k) partner[t[k]] = NONE;
 }
 
-int MoveSearch::freed_by(int16_t a, int16_t b)
+inline int MoveSearch::freed_by(int16_t a, int16_t b)
 {
     std::array<int16_t, 12> blocked;
     int count = 0;
@@ -82,7 +82,7 @@ int MoveSearch::freed_by(int16_t a, int16_t b)
     return n;
 }
 
-bool MoveSearch::split_fits(const KindTiles& t, int p, const std::array<int16_t, N>& steps) const
+inline bool MoveSearch::split_fits(const KindTiles& t, int p, const std::array<int16_t, N>& steps) const
 {
     std::array<int16_t, 2> moved, moved_to, waited;
     int nw = 0;
@@ -112,12 +112,12 @@ bool MoveSearch::split_fits(const KindTiles& t, int p, const std::array<int16_t,
     return free_then(moved[0]) && free_then(moved[1]);
 }
 
-bool MoveSearch::pair_banned(const Bans& bans, int c, int16_t x, int16_t y) const
+inline bool MoveSearch::pair_banned(const Bans& bans, int c, int16_t x, int16_t y) const
 {
     return bans.pair[c] >> (8 * pz.place_in_kind[x] + pz.place_in_kind[y]) & 1;
 }
 
-void MoveSearch::ban_pair(Bans& bans, int c, int16_t x, int16_t y) const
+inline void MoveSearch::ban_pair(Bans& bans, int c, int16_t x, int16_t y) const
 {
     bans.pair[c] |= uint64_t{1} << (8 * pz.place_in_kind[x] + pz.place_in_kind[y]);
     bans.pair[c] |= uint64_t{1} << (8 * pz.place_in_kind[y] + pz.place_in_kind[x]);
@@ -290,7 +290,7 @@ bool MoveSearch::search(Bans bans)
     return lose();
 }
 
-void MoveSearch::may_pair_under_bans(std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, const Bans& bans, int c) const
+inline void MoveSearch::may_pair_under_bans(std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, const Bans& bans, int c) const
 {
     for (int i = 0; i < n; ++i) may_pair[t[i]] = 0;
     if (n == 4) {
@@ -309,12 +309,12 @@ void MoveSearch::may_pair_under_bans(std::array<uint8_t, N>& may_pair, const Kin
                 may_pair[t[i]] |= static_cast<uint8_t>(1u << pz.place_in_kind[t[j]]);
 }
 
-bool MoveSearch::split_possible(const KindTiles& t, int p) const
+inline bool MoveSearch::split_possible(const KindTiles& t, int p) const
 {
     return pz.can_pair(t[SPLITS[p][0][0]], t[SPLITS[p][0][1]]) && pz.can_pair(t[SPLITS[p][1][0]], t[SPLITS[p][1][1]]);
 }
 
-int MoveSearch::split_of(int i, int j)
+inline int MoveSearch::split_of(int i, int j)
 {
     int other = i == 0 ? j : i == 1 && j == 2 ? 3 : i == 1 ? 2 : 1;   // the partner of tile 0
     return other - 1;

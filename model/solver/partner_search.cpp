@@ -89,7 +89,7 @@ void PartnerSearch::may_pair_among_open(const std::array<int16_t, N>& partner, s
     }
 }
 
-int PartnerSearch::open_tiles(const std::array<int16_t, N>& partner, int c, KindTiles& out) const
+inline int PartnerSearch::open_tiles(const std::array<int16_t, N>& partner, int c, KindTiles& out) const
 {
     int n = 0;
     for (int k = 0; k < pz.member_count[c]; ++k)
@@ -97,7 +97,7 @@ int PartnerSearch::open_tiles(const std::array<int16_t, N>& partner, int c, Kind
     return n;
 }
 
-bool PartnerSearch::pair_off(std::array<int16_t, N>& partner, std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, int y) const
+inline bool PartnerSearch::pair_off(std::array<int16_t, N>& partner, std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, int y) const
 {
     partner[t[0]] = t[y];
     partner[t[y]] = t[0];
@@ -113,7 +113,7 @@ bool PartnerSearch::pair_off(std::array<int16_t, N>& partner, std::array<uint8_t
     return true;
 }
 
-bool PartnerSearch::still_loose(const KindTiles& t, int n, int y, const std::array<uint8_t, N>& may_pair,
+inline bool PartnerSearch::still_loose(const KindTiles& t, int n, int y, const std::array<uint8_t, N>& may_pair,
                                 const std::array<int16_t, N>& steps) const
 {
     for (int k = 1; k < n; ++k)
@@ -121,7 +121,7 @@ bool PartnerSearch::still_loose(const KindTiles& t, int n, int y, const std::arr
     return true;
 }
 
-Kinds PartnerSearch::why_stuck(const TileSet& s, const std::array<int16_t, N>& partner, const std::array<uint8_t, N>& may_pair) const
+inline Kinds PartnerSearch::why_stuck(const TileSet& s, const std::array<int16_t, N>& partner, const std::array<uint8_t, N>& may_pair) const
 {
     StuckWalk walk{pz, s, partner, may_pair};
     walk.index.fill(-1);
@@ -136,7 +136,7 @@ Kinds PartnerSearch::why_stuck(const TileSet& s, const std::array<int16_t, N>& p
     return all;
 }
 
-Kinds PartnerSearch::blame(Kinds k)
+inline Kinds PartnerSearch::blame(Kinds k)
 {
     for (Kinds b = k; b; b &= b - 1) blamed[__builtin_ctzll(b)] += blame_step;
     blame_step *= 1.01;
@@ -147,7 +147,7 @@ Kinds PartnerSearch::blame(Kinds k)
     return k;
 }
 
-int16_t PartnerSearch::order_breaks(const std::array<int16_t, N>& s, Kinds changed, const std::array<int16_t, N>& partner,
+inline int16_t PartnerSearch::order_breaks(const std::array<int16_t, N>& s, Kinds changed, const std::array<int16_t, N>& partner,
                                     const std::array<uint8_t, N>& may_pair) const
 {
     int16_t breaks = N;
@@ -163,7 +163,7 @@ int16_t PartnerSearch::order_breaks(const std::array<int16_t, N>& s, Kinds chang
     return breaks;
 }
 
-uint64_t PartnerSearch::pairs_of(const std::array<int16_t, N>& partner, int c) const
+inline uint64_t PartnerSearch::pairs_of(const std::array<int16_t, N>& partner, int c) const
 {
     uint64_t p = 0;
     for (int i = 0; i < pz.member_count[c]; ++i) {
@@ -173,7 +173,7 @@ uint64_t PartnerSearch::pairs_of(const std::array<int16_t, N>& partner, int c) c
     return p;
 }
 
-Kinds PartnerSearch::nogood_held(int c, uint64_t c_pairs, const std::array<uint64_t, KINDS>& pairs)
+inline Kinds PartnerSearch::nogood_held(int c, uint64_t c_pairs, const std::array<uint64_t, KINDS>& pairs)
 {
     auto held = [&](const std::pair<int8_t, uint64_t>& part) {
         return ((part.first == c ? c_pairs : pairs[part.first]) & part.second) == part.second;
@@ -200,7 +200,7 @@ Kinds PartnerSearch::nogood_held(int c, uint64_t c_pairs, const std::array<uint6
     return 0;
 }
 
-void PartnerSearch::learn(const std::array<int16_t, N>& partner, const Known& known, Kinds why)
+inline void PartnerSearch::learn(const std::array<int16_t, N>& partner, const Known& known, Kinds why)
 {
     if (nogoods.size() >= MOST_NOGOODS) return;
     Nogood ng;
@@ -244,7 +244,7 @@ bool PartnerSearch::pair_up(const std::array<int16_t, N>& partner, const std::ar
     return false;
 }
 
-bool PartnerSearch::extend_pairing(std::array<int16_t, N> partner, std::array<uint8_t, N> may_pair, Known known,
+inline bool PartnerSearch::extend_pairing(std::array<int16_t, N> partner, std::array<uint8_t, N> may_pair, Known known,
                                    std::array<int16_t, N>& order, std::array<int16_t, N>& partners, Kinds& why,
                                    uint64_t& branch_kind)
 {
