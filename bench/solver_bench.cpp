@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 
@@ -27,13 +28,28 @@ qv::Board first_deal(uint16_t seed, void (*generator)())
     return qv::board;
 }
 
+// Whether the two tiles of a kind with only two lie in one column, one above the other: a deal with no
+// solution known at once, as the lower can never be free while the upper lies.
+bool two_of_a_kind_stacked(const qv::Board& b)
+{
+    std::array<int, qv::TILE_KINDS> count{};
+    for (const qv::TilePos& p : qv::layout_table) ++count[qv::match_class(b.at(p))];
+    for (const qv::TilePos& p : qv::layout_table) {
+        const qv::TileCode kind = qv::match_class(b.at(p));
+        if (count[kind] != 2) continue;
+        for (int layer = p.layer + 1; layer < qv::LAYERS && b.at(p.col, p.row, layer) != qv::NO_TILE; ++layer)
+            if (qv::match_class(b.at(p.col, p.row, layer)) == kind) return true;
+    }
+    return false;
+}
+
 void solve_deals(benchmark::State& state, void (*generator)())
 {
     const int deals = deal_count();
     std::vector<qv::Board> boards;
     for (int s = 0; s < deals; ++s) boards.push_back(first_deal(static_cast<uint16_t>(s), generator));
     for (auto _ : state) {
-        int solved = 0, lost = 0, undecided = 0, slowest_seed = 0;
+        int solved = 0, lost = 0, undecided = 0, slowest_seed = 0, stacked = 0;
         double total = 0, slowest = 0;
         uint64_t positions = 0;
         for (int s = 0; s < deals; ++s) {
@@ -45,11 +61,13 @@ void solve_deals(benchmark::State& state, void (*generator)())
             if (ms > slowest) slowest = ms, slowest_seed = s;
             solved += r.outcome == qv::SolveOutcome::solved;
             lost += r.outcome == qv::SolveOutcome::no_solution;
+            stacked += r.outcome == qv::SolveOutcome::no_solution && two_of_a_kind_stacked(boards[s]);
             undecided += r.outcome == qv::SolveOutcome::undecided;
         }
         state.counters["solved"] = solved;
         state.counters["no_solution"] = lost;
         state.counters["undecided"] = undecided;
+        state.counters["lost_at_once"] = stacked;
         state.counters["mean_ms"] = total / deals;
         state.counters["slowest_ms"] = slowest;
         state.counters["slowest_seed"] = slowest_seed;
