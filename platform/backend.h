@@ -23,7 +23,8 @@ struct Backend {
 
 void use_backend(const Backend& backend);
 
-// Backend starters; each returns false when it cannot run.
+// Backend starters: each puts its table in place. A window that cannot open shows later, as
+// open_picture returning false; a script that cannot be read ends the process with status 4.
 void start_windowed();                          // the desktop window, or the page's canvas in a browser
 void start_scripted(const char* script_path);   // exits with status 4 on a bad script
 
