@@ -11,7 +11,7 @@
 //   it, an open tile alone once a tile it may go with is free or gone; tiles left prove a loss.
 // - lost: a position the search over moves showed has no win; refuted: a pairing the search over partners
 //   showed clears nothing, with its reason, the kinds whose partners it cannot keep.
-// - the budget: positions looked at plus loose clearings run.
+// - the budget (a search's allowance): the work it may do, positions looked at plus loose clearings run.
 #pragma once
 
 #include <array>

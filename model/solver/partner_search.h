@@ -26,7 +26,7 @@ struct PairingHashSlot {
 // Pairings by two hashes of their partners, each with a word about them.
 using RefutedTable = HashSet<PairingHash, uint64_t, PairingHashSlot>;
 
-// The second search: over partners rather than moves. Once every tile has a partner the loose
+// The search over partners, rather than moves. Once every tile has a partner the loose
 // clearing is exact (a free pair of partners never hurts to take), so a board is won exactly when some
 // pairing of each kind clears; moves that do not touch each other are never tried in both orders.
 // Partners a kind cannot have under the pairing so far are struck out first, a kind left with one

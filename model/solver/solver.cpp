@@ -32,7 +32,7 @@ struct Solver {
     PartnerSearch partners{pz};
 };
 
-// The move search first, within `by_moves` of the allowance; what it leaves undecided goes to the search over partners.
+// The search over moves first, within `by_moves` of the allowance; what it leaves undecided goes to the search over partners.
 SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves, const SolveDeck& kinds_of)
 {
     const Geometry& g = geometry();
@@ -45,9 +45,8 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves, const Solv
         TileCode code = b.cells[cell];
         if (code == NO_TILE) continue;
         int16_t t = g.tile_at[cell];
-        if (t == NONE || code < 0 || code >= TILE_KINDS || kinds_of.kind_of_code[code] < 0)
-            return {SolveOutcome::not_a_board, {}, 0};
-        int c = kinds_of.kind_of_code[code];
+        const int c = code < 0 || code >= TILE_KINDS ? -1 : kinds_of.kind_of_code[code];
+        if (t == NONE || c < 0 || c >= KINDS) return {SolveOutcome::not_a_board, {}, 0};
         if (pz.member_count[c] == MOST_OF_A_KIND) return {SolveOutcome::not_a_board, {}, 0};
         pz.present.add(t);
         pz.kind_of[t] = static_cast<int8_t>(c);
@@ -89,7 +88,7 @@ SolveResult solve(const Board& b, uint64_t budget, uint64_t by_moves, const Solv
         if (partner_search.pair_up(partner, may_pair, PartnerSearch::Known{}, order, partners, why)) return SolveOutcome::solved;
         return pz.out_of_budget ? SolveOutcome::undecided : SolveOutcome::no_solution;
     };
-    // The move search finds most wins soonest, the search over partners most proofs: each in turn, with
+    // The search over moves finds most wins soonest, the search over partners most proofs: each in turn, with
     // a growing share.
     SolveOutcome outcome = SolveOutcome::undecided;
     bool moves_won = false;
