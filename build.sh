@@ -19,14 +19,12 @@ if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils evilwm xfonts-base
              dpkg-dev file appstream desktop-file-utils groff-base gzip)
   # The fuzzers are built with clang and its libFuzzer runtime.
-  [ -x fuzz/ci_fuzz.sh ] && packages+=(clang-14 libclang-rt-14-dev)
+  packages+=(clang-14 libclang-rt-14-dev)
   # The browser test builds the web site with emscripten and plays it in headless chromium,
-  # driven from node (any node and npm on the PATH will do).
-  if [ -f tests/web/CMakeLists.txt ]; then
-    packages+=(emscripten chromium)
-    command -v node >/dev/null || packages+=(nodejs)
-    command -v npm >/dev/null || packages+=(npm)
-  fi
+  # driven from node (any node and npm on the PATH will do); the icon test reads PNGs with node too.
+  packages+=(emscripten chromium)
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
@@ -68,10 +66,8 @@ if grep -q '(Skipped)' "$log"; then
   exit 1
 fi
 
-# Further runs, each once its script is in place: the suite under ASan and UBSan, brief fuzzing.
+# Further runs: the suite under ASan and UBSan, brief fuzzing.
 for step in tests/sanitizers.sh fuzz/ci_fuzz.sh; do
-  if [ -x "$step" ]; then
-    echo "== $step"
-    "./$step"
-  fi
+  echo "== $step"
+  "./$step"
 done

@@ -4,10 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "res/assets.h"
+#include "view/board_render.h"
 
 namespace {
 

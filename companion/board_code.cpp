@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace qvdb {
@@ -48,22 +49,55 @@ uint32_t divide(Big& n, uint32_t divisor)
     return static_cast<uint32_t>(rest);
 }
 
-uint32_t crc32(const std::string& s)
+// A byte at a time: looking for a typo checks some eight thousand candidates.
+constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t crc = i;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        t[i] = crc;
+    }
+    return t;
+}();
+
+uint32_t crc32(std::string_view s)
 {
     uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : s) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (unsigned char c : s) crc = (crc >> 8) ^ CRC_TABLE[(crc ^ c) & 0xFFu];
     return ~crc;
 }
 
-std::string check_of(const std::string& digits)
+std::string check_of(std::string_view digits)
 {
     uint32_t crc = crc32(digits);
     std::string out(CHECK_DIGITS, '0');
     for (int i = CHECK_DIGITS - 1; i >= 0; --i, crc /= 62) out[i] = ALPHABET[crc % 62];
     return out;
+}
+
+// Where a code whose check fails was most likely mistyped: the one changed character or swapped
+// pair of neighbours that makes it pass, if there is exactly one.
+std::string likely_typo(const std::string& c, size_t prefix)
+{
+    std::string found;
+    int fixes = 0;
+    const auto passes = [&](std::string_view t) { return t.substr(prefix + DIGITS) == check_of(t.substr(prefix, DIGITS)); };
+    for (size_t i = prefix; i < c.size() && fixes < 2; ++i) {
+        std::string t = c;
+        for (int d = 0; d < 62 && fixes < 2; ++d) {
+            if (ALPHABET[d] == c[i]) continue;
+            t[i] = ALPHABET[d];
+            if (passes(t)) ++fixes, found = "character " + std::to_string(i + 1) + " looks mistyped";
+        }
+        if (i + 1 < c.size() && c[i] != c[i + 1]) {
+            t = c;
+            std::swap(t[i], t[i + 1]);
+            if (passes(t))
+                ++fixes, found = "characters " + std::to_string(i + 1) + " and " + std::to_string(i + 2) +
+                                 " look swapped";
+        }
+    }
+    return fixes == 1 ? found : "";
 }
 
 }  // namespace
@@ -78,25 +112,51 @@ std::string board_code(const qv::Board& b)
     return PREFIX + digits + check_of(digits);
 }
 
-bool board_from_code(const std::string& code, qv::Board& out)
+bool board_from_code(const std::string& code, qv::Board& out, std::string* why)
 {
+    std::string ignored;
+    std::string& said = why ? *why : ignored;
+    const size_t prefix = sizeof PREFIX - 1, length = prefix + DIGITS + CHECK_DIGITS;
     size_t first = code.find_first_not_of(" \t\r\n"), last = code.find_last_not_of(" \t\r\n");
-    if (first == std::string::npos) return false;
-    const std::string c = code.substr(first, last - first + 1);
-    const size_t prefix = sizeof PREFIX - 1;
-    if (c.size() != prefix + DIGITS + CHECK_DIGITS || c.compare(0, prefix, PREFIX) != 0) return false;
+    const std::string c = first == std::string::npos ? "" : code.substr(first, last - first + 1);
+    if (c.size() != length) {
+        said = "it has " + std::to_string(c.size()) + (c.size() == 1 ? " character" : " characters") +
+              ", a code has " + std::to_string(length);
+        return false;
+    }
+    if (c.compare(0, prefix, PREFIX) != 0) {
+        said = std::string("it does not begin with ") + PREFIX;
+        return false;
+    }
+    for (size_t i = prefix; i < c.size(); ++i)
+        if (digit_of(c[i]) < 0) {
+            said = "character " + std::to_string(i + 1) + ", '" + c[i] + "', is no letter or digit";
+            return false;
+        }
     const std::string digits = c.substr(prefix, DIGITS);
-    if (c.substr(prefix + DIGITS) != check_of(digits)) return false;
+    if (c.substr(prefix + DIGITS) != check_of(digits)) {
+        const std::string typo = likely_typo(c, prefix);
+        said = "its check digits do not match the rest" + (typo.empty() ? std::string() : ": " + typo);
+        return false;
+    }
 
     Big n;
-    for (char ch : digits) {
-        int d = digit_of(ch);
-        if (d < 0) return false;
-        multiply_add(n, 62, static_cast<uint32_t>(d));
-    }
+    for (char ch : digits) multiply_add(n, 62, static_cast<uint32_t>(digit_of(ch)));
     out.cells.fill(qv::NO_TILE);
     for (int i = 0; i < qv::TILE_COUNT; ++i) out.at(qv::layout_table[i]) = static_cast<qv::TileCode>(divide(n, qv::TILE_KINDS));
-    return n.empty();   // nothing left over: the number was one this program wrote
+    if (!n.empty()) {   // something left over: the number was none this program wrote
+        said = "it holds no board";
+        return false;
+    }
+    return true;
+}
+
+std::string code_in_link(const std::string& text)
+{
+    const size_t at = text.find("board=");
+    if (at == std::string::npos) return text;
+    const size_t from = at + 6;
+    return text.substr(from, text.find_first_of("&#", from) - from);
 }
 
 }  // namespace qvdb

@@ -12,7 +12,12 @@ namespace qvdb {
 // neighbouring digits.
 std::string board_code(const qv::Board& b);   // b must hold a tile code on every layout position
 
-// The board of a code; false for anything that is not a code this program wrote (spaces around it are fine).
-bool board_from_code(const std::string& code, qv::Board& out);
+// The board of a code; false for anything that is not a code this program wrote (spaces around it are
+// fine), with `why` saying which check failed and, where it can, at which character (from 1).
+bool board_from_code(const std::string& code, qv::Board& out, std::string* why = nullptr);
+
+// The code in a share link: whatever follows "board=" up to '&', '#' or the end; text without
+// "board=" is taken as it stands.
+std::string code_in_link(const std::string& text);
 
 }  // namespace qvdb

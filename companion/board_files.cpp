@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -45,7 +46,7 @@ void read_database(const std::vector<uint8_t>& bytes, BoardFile& f)
 {
     f.kind = FileKind::database;
     if (bytes.size() < 2) {
-        f.problems.push_back({0, "no count: the file holds " + std::to_string(bytes.size()) + " bytes"});
+        f.problems.push_back({0, "no count: the file holds " + counted(static_cast<long>(bytes.size()), "byte")});
         return;
     }
     f.count = word_at(bytes, 0);
@@ -53,21 +54,42 @@ void read_database(const std::vector<uint8_t>& bytes, BoardFile& f)
         f.problems.push_back({0, "the count " + std::to_string(f.count) + " is negative"});
         return;
     }
-    for (int k = 0; k < f.count; ++k) {
+    // Every whole record is read, those beyond the count too: the next win or merge keeps and counts
+    // them, and drops what is left of a record cut off at the end.
+    const size_t whole = (bytes.size() - 2) / qv::BOARD_RECORD_SIZE;
+    for (size_t k = 0; k < whole && k < static_cast<size_t>(qv::DB_MAX_BOARDS); ++k) {
         const long at = qv::db_record_offset(static_cast<int16_t>(k));
-        if (static_cast<size_t>(at) + qv::BOARD_RECORD_SIZE > bytes.size()) {
-            f.problems.push_back({static_cast<long>(bytes.size()), "record " + std::to_string(k + 1) + " of " +
-                                                                     std::to_string(f.count) + " is cut short"});
-            return;
-        }
+        const int number = static_cast<int>(k) + 1;
         f.records.push_back(record_at(bytes, static_cast<size_t>(at)));
         f.complete.push_back(qv::is_complete_deal(f.records.back()));
-        if (!f.complete.back()) note_board(f, f.records.back(), at, false, "record " + std::to_string(k + 1), k + 1);
+        if (!f.complete.back())
+            note_board(f, f.records.back(), at, false,
+                       "record " + std::to_string(number) + (number > f.count ? " (beyond the count)" : ""), number);
     }
-    const long end = qv::db_record_offset(f.count);
-    if (bytes.size() > static_cast<size_t>(end))
-        f.problems.push_back({end, std::to_string(bytes.size() - static_cast<size_t>(end)) +
-                                       " bytes beyond the last counted record"});
+    if (f.records.size() < static_cast<size_t>(f.count)) {
+        f.problems.push_back({static_cast<long>(bytes.size()), "record " + std::to_string(f.records.size() + 1) +
+                                                                 " of " + std::to_string(f.count) + " is cut short"});
+        return;
+    }
+    f.tail = static_cast<long>(bytes.size()) - qv::db_record_offset(static_cast<int16_t>(f.records.size()));
+}
+
+// A file no database can be, near in size to a save or a current-game file, is one of those gone wrong.
+bool read_near_size(const std::vector<uint8_t>& bytes, BoardFile& f)
+{
+    const long size = static_cast<long>(bytes.size()), board = qv::BOARD_RECORD_SIZE;
+    const long save = static_cast<long>(qv::SAVE_FILE_SIZE);
+    if (size < 2 || word_at(bytes, 0) != qv::NO_TILE || size >= save + board) return false;
+    f.kind = 2 * size < board + save ? FileKind::current_game : FileKind::save;
+    const long want = f.kind == FileKind::save ? save : board;
+    const std::string a = std::string(f.kind == FileKind::save ? "a save file" : "a current-game file");
+    if (size < want)
+        f.problems.push_back({size, "cut short: " + counted(size, "byte") + ", where " + a + " holds " +
+                                        std::to_string(want)});
+    else
+        f.problems.push_back({want, "too long: " + counted(size - want, "byte") + " more than the " +
+                                        std::to_string(want) + " of " + a});
+    return true;
 }
 
 void read_save(const std::vector<uint8_t>& bytes, BoardFile& f)
@@ -115,6 +137,29 @@ const char* kind_name(FileKind kind)
     return "";
 }
 
+std::string counted(long n, const char* noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+namespace {
+
+// Which kinds a board holds more or fewer of than the deck does; empty when it holds the deck's tiles.
+std::string deck_fault(const qv::Board& b)
+{
+    std::map<int, int> have, want;
+    for (qv::TileCode c : qv::builtin_deck) ++want[c];
+    for (const qv::TilePos& p : qv::layout_table) ++have[b.at(p)];
+    std::string out;
+    for (const auto& [kind, n] : want)
+        if (have[kind] != n)
+            out += (out.empty() ? "" : ", ") + std::to_string(have[kind]) + " of kind " + std::to_string(kind) +
+                   " where a deck has " + std::to_string(n);
+    return out.empty() ? "" : "the tiles are not a deck's: " + out;
+}
+
+}  // namespace
+
 std::string board_fault(const qv::BoardRecord& r, long base, bool live, long& offset)
 {
     qv::Board b;
@@ -134,7 +179,7 @@ std::string board_fault(const qv::BoardRecord& r, long base, bool live, long& of
                 }
             }
     offset = base;
-    return "";
+    return live ? "" : deck_fault(b);
 }
 
 std::string digest(const qv::BoardRecord& r)
@@ -171,7 +216,7 @@ bool read_board_file(const std::string& path, BoardFile& out, std::string& error
         if (!out.complete[0]) note_board(out, out.records[0], 0, false, "the board");
     } else if (bytes.size() == qv::SAVE_FILE_SIZE) {
         read_save(bytes, out);
-    } else {
+    } else if (!read_near_size(bytes, out)) {
         read_database(bytes, out);
     }
     return true;

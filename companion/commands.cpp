@@ -1,30 +1,29 @@
 // commands.cpp: the subcommands of quorvane-db over the game's own readers, checks, merge, solver and renderer.
 #include "companion/commands.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
+#include "companion/art.h"
 #include "companion/board_code.h"
 #include "companion/board_files.h"
-#include "gfx/board_render.h"
+#include "companion/paths.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "model/deal_check.h"
 #include "model/solver.h"
-#include "platform/offscreen.h"
 #include "platform/png_file.h"
-#include "res/assets.h"
 #include "store/database.h"
-#include "store/durable.h"
+#include "store/database_file.h"
 #include "store/merge.h"
+#include "view/board_render.h"
 
 namespace qvdb {
 
@@ -40,18 +39,53 @@ void file_error(const std::string& path, const Problem& p)
     file_error(path, "byte " + std::to_string(p.offset) + ": " + p.what);
 }
 
-int usage_error(const std::string& what)
+// What is wrong, then the command's own usage line.
+int usage_error(const Call& call, const std::string& what)
 {
-    std::fprintf(stderr, "quorvane-db: %s\n", what.c_str());
-    print_usage(true);
+    std::fprintf(stderr, "quorvane-db: %s\nUsage: quorvane-db %s %s\n", what.c_str(), call.command.name,
+                 call.command.usage);
     return EXIT_USAGE;
 }
 
-bool board_number(const std::string& s, int& n)
+// The command line split into the options a command takes and the rest. An option starts with '-'
+// and a letter or a second '-' ("-3" is a number, if a wrong one).
+struct Options {
+    Args operands;
+    bool solve = false;
+    std::string out, scale;
+};
+
+int read_options(const Call& call, std::initializer_list<const char*> takes, Options& o)
+{
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        const std::string& a = call.args[i];
+        if (a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) {
+            o.operands.push_back(a);
+            continue;
+        }
+        bool known = false;
+        for (const char* name : takes) known = known || a == name;
+        if (!known) return usage_error(call, std::string(call.command.name) + ": unknown option " + a);
+        if (a == "--solve") {
+            if (o.solve) return usage_error(call, std::string(call.command.name) + ": " + a + " given twice");
+            o.solve = true;
+            continue;
+        }
+        std::string& value = a == "-o" ? o.out : o.scale;   // --scale
+        if (!value.empty()) return usage_error(call, std::string(call.command.name) + ": " + a + " given twice");
+        if (i + 1 == call.args.size() || call.args[i + 1].empty())
+            return usage_error(call, std::string(call.command.name) + ": " + a + " needs a value");
+        value = call.args[++i];
+    }
+    return EXIT_OK;
+}
+
+// "1".."limit", nothing else.
+bool number_in(const std::string& s, int limit, int& n)
 {
     if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
     n = std::stoi(s);
-    return n >= 1 && n <= qv::DB_MAX_BOARDS;
+    return n >= 1 && n <= limit;
 }
 
 // The first problem with the file itself, not with one record of it.
@@ -64,15 +98,25 @@ const Problem* file_problem(const BoardFile& f)
 
 int board_count(const BoardFile& f) { return static_cast<int>(f.records.size()); }
 
+std::string holds(const BoardFile& f)
+{
+    return std::string("the ") + kind_name(f.kind) + " holds " + counted(board_count(f), "board");
+}
+
 // Board N of a file: its record, and the board the game would show for it (a save file's live board).
 struct Chosen {
     qv::BoardRecord start{}, shown{};
 };
 
-int choose_board(const std::string& path, const std::string& number, Chosen& out)
+// The board named by FILE [N]; N may be left out where the file holds one board.
+int choose_board(const Call& call, const Args& operands, Chosen& out)
 {
-    int n = 0;
-    if (!board_number(number, n)) return usage_error("\"" + number + "\" is no board number (1 to 32767)");
+    if (operands.empty() || operands.size() > 2)
+        return usage_error(call, std::string(call.command.name) + " takes a file and, for more boards than one, a number");
+    const std::string& path = operands[0];
+    int n = 1;
+    if (operands.size() == 2 && !number_in(operands[1], qv::DB_MAX_BOARDS, n))
+        return usage_error(call, "\"" + operands[1] + "\" is no board number (1 to 32767)");
     BoardFile f;
     std::string error;
     if (!read_board_file(path, f, error)) {
@@ -83,20 +127,21 @@ int choose_board(const std::string& path, const std::string& number, Chosen& out
         file_error(path, *p);
         return EXIT_FILE;
     }
+    if (board_count(f) == 0) {
+        file_error(path, holds(f));
+        return EXIT_FILE;
+    }
+    if (operands.size() == 1 && board_count(f) > 1)
+        return usage_error(call, path + ": " + holds(f) + ": say which, 1 to " + std::to_string(board_count(f)));
     if (n > board_count(f)) {
-        file_error(path, std::string("the ") + kind_name(f.kind) + " holds " + std::to_string(board_count(f)) +
-                             (board_count(f) == 1 ? " board" : " boards") + ", no board " + std::to_string(n));
+        file_error(path, holds(f) + ", no board " + std::to_string(n));
         return EXIT_FILE;
     }
     for (const Problem& p : f.problems)
-        if (p.record == n || (f.kind != FileKind::database && p.record == 0)) {
+        if (p.record == n) {
             file_error(path, p);
             return EXIT_FILE;
         }
-    if (f.kind == FileKind::current_game && !f.complete[0]) {
-        file_error(path, f.problems.front());
-        return EXIT_FILE;
-    }
     out.start = f.records[n - 1];
     out.shown = f.kind == FileKind::save ? f.live : out.start;
     return EXIT_OK;
@@ -118,152 +163,80 @@ const char* verdict(qv::SolveOutcome o)
     return "-";
 }
 
-std::string absolute(const std::string& path)
+// "board 2", "boards 2 and 3", "boards 2 to 5": records from..to, counted from 1.
+std::string board_range(int from, int to)
 {
-    if (!path.empty() && path[0] == '/') return path;
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return path;
-    return std::string(cwd) + "/" + path;
+    if (from == to) return "board " + std::to_string(from);
+    return "boards " + std::to_string(from) + (to == from + 1 ? " and " : " to ") + std::to_string(to);
 }
 
-std::string directory_of(const std::string& path)
+// What the next win or merge does with the records beyond a database's count and a record cut off at
+// its end: keeps and counts the one, drops the other, and changes nothing if a record beyond is no deal.
+void print_beyond_the_count(const std::string& path, const BoardFile& f)
 {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-constexpr const char* ART_FILES[] = {"fnt07x07.dat", "sym20x23.dat", "sym10x10.dat", "sym30x15.dat",
-                                     "sym30x10.dat", "sym16x16.dat", "sym50x50.dat"};
-
-// The first of the art's files that dir cannot give, or none.
-const char* missing_art(const std::string& dir)
-{
-    for (const char* name : ART_FILES)
-        if (access((dir + "/" + name).c_str(), R_OK) != 0) return name;
-    return nullptr;
-}
-
-// The game's art: beside the program in a build's game directory; once installed, in the
-// install's data directory, found from the program's own place (the build names the way there)
-// so that an install works wherever it was put or unpacked.
-std::string art_directory(const std::string& program_path)
-{
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string here;
-    if (n > 0) {
-        exe[n] = '\0';
-        here = directory_of(exe);
-    } else {
-        here = directory_of(absolute(program_path));
+    if (f.count < 0) return;   // no count to be beyond
+    const int beyond = board_count(f) - f.count;
+    if (beyond > 0) {
+        int bad = 0;
+        for (int k = f.count; k < board_count(f) && !bad; ++k)
+            if (!f.complete[k]) bad = k + 1;
+        const std::string them = beyond == 1 ? "it" : "them";
+        std::printf("%s: database: byte %d: %s %s beyond the count of %d; the next win or merge %s\n", path.c_str(),
+                    qv::db_record_offset(f.count), board_range(f.count + 1, board_count(f)).c_str(),
+                    beyond == 1 ? "lies" : "lie", f.count,
+                    bad ? ("leaves the file as it is, as record " + std::to_string(bad) + " is no dealt board").c_str()
+                        : ("keeps " + them + " and counts " + them).c_str());
     }
-#ifdef QV_INSTALLED_ART
-    if (missing_art(here)) return here + "/" + QV_INSTALLED_ART;
-#endif
-    return here;
+    if (f.tail > 0)
+        std::printf("%s: database: byte %d: %s of a record cut off at the end; the next win or merge drops %s\n",
+                    path.c_str(), qv::db_record_offset(static_cast<int16_t>(board_count(f))),
+                    counted(f.tail, "byte").c_str(), f.tail == 1 ? "it" : "them");
 }
 
-// Loads the art as the game does at start-up, quietly. The loader unpacks each file beside itself,
-// so it reads links to the art from a directory of its own: the game's directory may be read-only,
-// or another run may be unpacking the same files there at the same moment.
-bool load_art(const std::string& dir)
+// The window's picture: the 320 x 200 screen stretched to 320·scale x 240·scale with sharp pixels,
+// each output pixel taking the source pixel the window's nearest-neighbour stretch takes (16.16 fixed
+// point, stepping from half a step in).
+std::vector<uint8_t> window_picture(const uint8_t* screen, int scale)
 {
-    if (const char* name = missing_art(dir)) {
-        file_error(dir + "/" + name, "cannot read the game's art");
-        return false;
+    const int w = 320 * scale, h = 240 * scale;
+    const uint32_t step_x = (uint32_t{320} << 16) / static_cast<uint32_t>(w);
+    const uint32_t step_y = (uint32_t{200} << 16) / static_cast<uint32_t>(h);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    uint32_t y_at = step_y / 2;
+    for (int y = 0; y < h; ++y, y_at += step_y) {
+        const uint8_t* row = screen + (y_at >> 16) * 320;
+        uint32_t x_at = step_x / 2;
+        for (int x = 0; x < w; ++x, x_at += step_x) out[static_cast<size_t>(y) * w + x] = row[x_at >> 16];
     }
-    const char* tmp = getenv("TMPDIR");
-    std::string work = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/quorvane-db-XXXXXX";
-    if (!mkdtemp(work.data())) {
-        file_error(work, "cannot make a directory to unpack the game's art in");
-        return false;
-    }
-    bool linked = true;
-    for (const char* name : ART_FILES)
-        linked = linked && symlink((dir + "/" + name).c_str(), (work + "/" + name).c_str()) == 0;
-    char cwd[PATH_MAX];
-    const bool entered = linked && getcwd(cwd, sizeof cwd) && chdir(work.c_str()) == 0;
-    if (entered) {
-        std::fflush(stderr);
-        const int saved = dup(2), quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, 2);   // the game's "Loading ..." line is for its own start-up
-        platform::start_offscreen();
-        qv::load_assets();
-        std::fflush(stderr);
-        if (saved >= 0) dup2(saved, 2);
-        if (quiet >= 0) close(quiet);
-        if (saved >= 0) close(saved);
-    }
-    const bool back = entered && chdir(cwd) == 0;
-    for (const char* name : ART_FILES) unlink((work + "/" + name).c_str());
-    rmdir(work.c_str());
-    if (!entered) file_error(work, "cannot unpack the game's art here");
-    return back;
+    return out;
 }
 
-// The game's progress lines, one a line; of the record count only the last.
-void print_progress(qv::MergeStep step, int k, int total)
-{
-    switch (step) {
-    case qv::MergeStep::started: std::puts("Merging ..."); break;
-    case qv::MergeStep::copying: std::puts("Copying database"); break;
-    case qv::MergeStep::merging:
-        if (k == total) std::printf("Merging record: %d of %d\n", k, total);
-        break;
-    case qv::MergeStep::updating: std::puts("Updating database"); break;
-    }
-}
+constexpr int MAX_SCALE = 10;
 
-}  // namespace
+// ---- The commands ----------------------------------------------------------------
 
-void print_usage(bool to_error)
+int list_command(const Call& call)
 {
-    std::fputs("Usage: quorvane-db COMMAND ...\n"
-               "\n"
-               "  list [--solve] FILE    the boards of FILE: number, digest, complete deal or not\n"
-               "                         (--solve: and whether it can be cleared)\n"
-               "  check FILE...          what is wrong with each file, and where; status 0 when all are sound\n"
-               "  show FILE N -o PNG     board N as the play screen shows it (a save file: its live board)\n"
-               "  code FILE N            board N as a code to paste into a chat\n"
-               "  add DATABASE CODE...   adds the boards of the codes to DATABASE, creating it\n"
-               "  merge OWN OTHER        merges OTHER into OWN (a quorvane.db), keeping quorvane.db- beside it\n"
-               "  solve FILE N           pairs that clear board N (a save file: its live board), one a line\n"
-               "  --help                 this text\n"
-               "\n"
-               "FILE is a board database, a save file or a current-game file; boards count from 1.\n"
-               "Status 0 on success, 1 for a file that cannot be read, written or is damaged, 2 for a\n"
-               "wrong command line.\n",
-               to_error ? stderr : stdout);
-}
-
-int list_command(const Args& args)
-{
-    bool solve = false;
-    std::string path;
-    for (const std::string& a : args) {
-        if (a == "--solve" && !solve)
-            solve = true;
-        else if (path.empty() && a != "--solve")
-            path = a;
-        else
-            return usage_error("list takes one file");
-    }
-    if (path.empty()) return usage_error("list takes one file");
+    Options o;
+    if (int status = read_options(call, {"--solve"}, o)) return status;
+    if (o.operands.size() != 1) return usage_error(call, "list takes one file");
+    const std::string& path = o.operands[0];
     BoardFile f;
     std::string error;
     if (!read_board_file(path, f, error)) {
         file_error(path, error);
         return EXIT_FILE;
     }
-    std::printf("%d\n", f.kind == FileKind::database ? f.count : board_count(f));
+    const bool database = f.kind == FileKind::database;
+    if (database || board_count(f) > 0) std::printf("%d\n", database ? f.count : board_count(f));
     for (int k = 0; k < board_count(f); ++k) {
         std::printf("%d %s %s", k + 1, digest(f.records[k]).c_str(), f.complete[k] ? "complete" : "incomplete");
-        if (solve) {
+        if (o.solve) {
             qv::Board b;
             qv::record_to_board(f.kind == FileKind::save ? f.live : f.records[k], b);
             std::printf(" %s", f.complete[k] ? verdict(qv::solve_board(b).outcome) : "-");
         }
-        std::printf("\n");
+        std::printf("%s\n", database && k >= f.count ? " beyond the count" : "");
     }
     if (const Problem* p = file_problem(f)) {
         std::fflush(stdout);
@@ -273,11 +246,13 @@ int list_command(const Args& args)
     return EXIT_OK;
 }
 
-int check_command(const Args& args)
+int check_command(const Call& call)
 {
-    if (args.empty()) return usage_error("check takes one file or more");
+    Options o;
+    if (int status = read_options(call, {}, o)) return status;
+    if (o.operands.empty()) return usage_error(call, "check takes one file or more");
     int status = EXIT_OK;
-    for (const std::string& path : args) {
+    for (const std::string& path : o.operands) {
         BoardFile f;
         std::string error;
         if (!read_board_file(path, f, error)) {
@@ -287,71 +262,80 @@ int check_command(const Args& args)
         }
         if (f.problems.empty()) {
             std::printf("%s: sound %s", path.c_str(), kind_name(f.kind));
-            if (f.kind == FileKind::database)
-                std::printf(" of %d %s", f.count, f.count == 1 ? "board" : "boards");
+            if (f.kind == FileKind::database) std::printf(" of %s", counted(f.count, "board").c_str());
             std::printf("\n");
-            continue;
+        } else {
+            status = EXIT_FILE;
+            for (const Problem& p : f.problems)
+                std::printf("%s: %s: byte %ld: %s\n", path.c_str(), kind_name(f.kind), p.offset, p.what.c_str());
         }
-        status = EXIT_FILE;
-        for (const Problem& p : f.problems)
-            std::printf("%s: %s: byte %ld: %s\n", path.c_str(), kind_name(f.kind), p.offset, p.what.c_str());
+        if (f.kind == FileKind::database) print_beyond_the_count(path, f);
     }
     return status;
 }
 
-int show_command(const Args& args, const std::string& program_path)
+int show_command(const Call& call)
 {
-    std::string out;
-    Args rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size() && out.empty())
-            out = args[++i];
-        else
-            rest.push_back(args[i]);
-    }
-    if (rest.size() != 2 || out.empty()) return usage_error("show takes a file, a board number and -o PNG");
+    Options o;
+    if (int status = read_options(call, {"-o", "--scale"}, o)) return status;
+    if (o.out.empty()) return usage_error(call, "show takes -o PNG");
+    int scale = 0;
+    if (!o.scale.empty() && !number_in(o.scale, MAX_SCALE, scale))
+        return usage_error(call, "show: --scale takes a whole number from 1 to " + std::to_string(MAX_SCALE));
     Chosen c;
-    if (int status = choose_board(rest[0], rest[1], c); status != EXIT_OK) return status;
-    const std::string png = absolute(out);
-    if (!load_art(art_directory(program_path))) return EXIT_FILE;
+    if (int status = choose_board(call, o.operands, c)) return status;
+    const std::string png = absolute(o.out);
+    if (!load_art(art_directory(call.program))) return EXIT_FILE;
 
     qv::record_to_board(c.shown, qv::board);
     int tiles = 0;
     for (auto cell : qv::board.cells) tiles += cell != qv::NO_TILE;
     qv::tiles_left = static_cast<int16_t>(tiles);
     qv::selected_code = qv::NO_TILE;
-    qv::clear_screen(1);
-    qv::redraw_board();
-    qv::show_tiles_left();
-    if (!platform::write_indexed_png(png.c_str(), qv::frame_buffer, 320, 200)) {
-        file_error(out, "cannot write the picture");
+    qv::redraw_play_screen();
+    bool written = false;
+    if (scale == 0) {
+        written = platform::write_indexed_png(png.c_str(), qv::frame_buffer, 320, 200);
+    } else {
+        const std::vector<uint8_t> picture = window_picture(qv::frame_buffer, scale);
+        written = platform::write_indexed_png(png.c_str(), picture.data(), 320 * scale, 240 * scale);
+    }
+    if (!written) {
+        file_error(o.out, "cannot write the picture");
         return EXIT_FILE;
     }
     return EXIT_OK;
 }
 
-int code_command(const Args& args)
+int code_command(const Call& call)
 {
-    if (args.size() != 2) return usage_error("code takes a file and a board number");
+    Options o;
+    if (int status = read_options(call, {}, o)) return status;
     Chosen c;
-    if (int status = choose_board(args[0], args[1], c); status != EXIT_OK) return status;
+    if (int status = choose_board(call, o.operands, c)) return status;
     qv::Board b;
     qv::record_to_board(c.start, b);
     std::printf("%s\n", board_code(b).c_str());
     return EXIT_OK;
 }
 
-int add_command(const Args& args)
+int add_command(const Call& call)
 {
-    if (args.size() < 2) return usage_error("add takes a database and one code or more");
-    const std::string& path = args[0];
+    Options o;
+    if (int status = read_options(call, {}, o)) return status;
+    if (o.operands.size() < 2) return usage_error(call, "add takes a database and one code or more");
+    const std::string& path = o.operands[0];
     std::vector<qv::BoardRecord> codes;
-    for (size_t i = 1; i < args.size(); ++i) {
+    for (size_t i = 1; i < o.operands.size(); ++i) {
         qv::Board b;
-        if (!board_from_code(args[i], b))
-            return usage_error("code " + std::to_string(i) + " is no board code (mistyped?); nothing was added");
+        std::string why;
         qv::BoardRecord r;
-        qv::board_to_record(b, r);
+        if (board_from_code(code_in_link(o.operands[i]), b, &why)) qv::board_to_record(b, r);
+        if (why.empty() && !qv::is_complete_deal(r)) why = "it holds no board a deal can make";
+        if (!why.empty()) {
+            std::fprintf(stderr, "quorvane-db: code %zu is refused: %s; nothing was added\n", i, why.c_str());
+            return EXIT_USAGE;
+        }
         codes.push_back(r);
     }
 
@@ -376,6 +360,7 @@ int add_command(const Args& args)
         return EXIT_FILE;
     }
 
+    // As a win does: every whole record kept and counted, what is left of one cut off dropped.
     std::vector<qv::BoardRecord> all = f.records;
     int added = 0;
     for (const qv::BoardRecord& r : codes) {
@@ -389,27 +374,35 @@ int add_command(const Args& args)
         file_error(path, "Database full: it holds at most 32767 boards; nothing was added");
         return EXIT_FILE;
     }
-    if (added > 0) {
-        std::vector<uint8_t> bytes(2 + all.size() * qv::BOARD_RECORD_SIZE);
-        const auto count = static_cast<uint16_t>(all.size());
-        bytes[0] = static_cast<uint8_t>(count & 0xFF);
-        bytes[1] = static_cast<uint8_t>(count >> 8);
-        for (size_t k = 0; k < all.size(); ++k)
-            std::copy(all[k].begin(), all[k].end(), bytes.begin() + 2 + static_cast<long>(k * qv::BOARD_RECORD_SIZE));
-        if (qv::replace_file(path.c_str(), bytes.data(), bytes.size()) != 0) {
-            file_error(path, "cannot write the database; it is as it was");
-            return EXIT_FILE;
-        }
+    const bool changes = added > 0 || f.count != board_count(f) || f.tail > 0;
+    if (changes && qv::write_database_file(path.c_str(), all) != 0) {
+        file_error(path, "cannot write the database; it is as it was");
+        return EXIT_FILE;
     }
-    std::printf("added %d, already stored %d: %zu %s\n", added, static_cast<int>(codes.size()) - added, all.size(),
-                all.size() == 1 ? "board" : "boards");
+    std::printf("added %d, already stored %d: %s\n", added, static_cast<int>(codes.size()) - added,
+                counted(static_cast<long>(all.size()), "board").c_str());
     return EXIT_OK;
 }
 
-int merge_command(const Args& args)
+// The game's progress lines, one a line; of the record count only the last.
+void print_progress(qv::MergeStep step, int k, int total)
 {
-    if (args.size() != 2) return usage_error("merge takes the own database and the other file");
-    std::string own = args[0];
+    switch (step) {
+    case qv::MergeStep::started: std::puts("Merging ..."); break;
+    case qv::MergeStep::copying: std::puts("Copying database"); break;
+    case qv::MergeStep::merging:
+        if (k == total) std::printf("Merging record: %d of %d\n", k, total);
+        break;
+    case qv::MergeStep::updating: std::puts("Updating database"); break;
+    }
+}
+
+int merge_command(const Call& call)
+{
+    Options o;
+    if (int status = read_options(call, {}, o)) return status;
+    if (o.operands.size() != 2) return usage_error(call, "merge takes the own database and the other file");
+    const std::string& own = o.operands[0];
     struct stat st {};
     std::string dir;
     if (stat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -418,10 +411,10 @@ int merge_command(const Args& args)
         size_t slash = own.find_last_of('/');
         std::string name = slash == std::string::npos ? own : own.substr(slash + 1);
         if (name != qv::DATABASE_FILE)
-            return usage_error("the own database is a game's quorvane.db (or the directory that holds it)");
+            return usage_error(call, "the own database is a game's quorvane.db (or the directory that holds it)");
         dir = directory_of(own);
     }
-    const std::string other = absolute(args[1]);
+    const std::string other = absolute(o.operands[1]);
     if (chdir(dir.c_str()) != 0) {
         file_error(dir, std::string("cannot enter: ") + std::strerror(errno));
         return EXIT_FILE;
@@ -429,17 +422,18 @@ int merge_command(const Args& args)
     const qv::MergeOutcome outcome = qv::merge_database_file(other.c_str(), print_progress);
     if (outcome == qv::MergeOutcome::merged) return EXIT_OK;
     if (outcome == qv::MergeOutcome::cannot_open_other)
-        std::printf("Cannot open: \"%s\"\n", args[1].c_str());
+        std::printf("Cannot open: \"%s\"\n", o.operands[1].c_str());
     else if (const char* m = qv::merge_message(outcome))
         std::printf("%s\n", m);
     return EXIT_FILE;
 }
 
-int solve_command(const Args& args)
+int solve_command(const Call& call)
 {
-    if (args.size() != 2) return usage_error("solve takes a file and a board number");
+    Options o;
+    if (int status = read_options(call, {}, o)) return status;
     Chosen c;
-    if (int status = choose_board(args[0], args[1], c); status != EXIT_OK) return status;
+    if (int status = choose_board(call, o.operands, c)) return status;
     qv::Board b;
     qv::record_to_board(c.shown, b);
     qv::SolveResult r = qv::solve_board(b);
@@ -454,9 +448,60 @@ int solve_command(const Args& args)
         std::printf("undecided: the search stopped after %llu positions without an answer\n",
                     static_cast<unsigned long long>(r.positions));
         break;
-    case qv::SolveOutcome::not_a_board: file_error(args[0], "the board holds tiles no deal holds"); return EXIT_FILE;
+    case qv::SolveOutcome::not_a_board:
+        file_error(o.operands[0], "the board holds tiles no deal holds");
+        return EXIT_FILE;
     }
     return EXIT_OK;
+}
+
+constexpr std::array<Command, 7> COMMANDS{{
+    {"list", list_command, "[--solve] FILE",
+     "the boards: number, digest, complete deal or not, and\n"
+     "those beyond a database's count (--solve: and whether\n"
+     "each can be cleared)"},
+    {"check", check_command, "FILE...", "what is wrong with each file, and where; status 0\nwhen all are sound"},
+    {"show", show_command, "FILE [N] -o PNG [--scale K]",
+     "board N as the play screen shows it (a save file: its\n"
+     "live board); --scale K: as the window shows it, K times\n"
+     "320 x 240"},
+    {"code", code_command, "FILE [N]", "board N as a code to paste into a chat"},
+    {"add", add_command, "DATABASE CODE...", "adds the boards of the codes (or share links) to\nDATABASE, creating it"},
+    {"merge", merge_command, "OWN OTHER", "merges OTHER into OWN (a quorvane.db), keeping\nquorvane.db- beside it"},
+    {"solve", solve_command, "FILE [N]", "pairs that clear board N (a save file: its live\nboard), one a line"},
+}};
+
+}  // namespace
+
+const Command* find_command(const std::string& name)
+{
+    for (const Command& c : COMMANDS)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+void print_usage(bool to_error)
+{
+    std::FILE* out = to_error ? stderr : stdout;
+    std::fputs("Usage: quorvane-db COMMAND ...\n\n", out);
+    constexpr int WIDTH = 24;   // the summaries' column
+    for (const Command& c : COMMANDS) {
+        const std::string line = "  " + std::string(c.name) + " " + c.usage;
+        std::fputs(line.c_str(), out);
+        std::string summary = c.summary;
+        for (size_t at = 0; (at = summary.find('\n', at)) != std::string::npos; at += WIDTH + 1)
+            summary.insert(at + 1, WIDTH, ' ');
+        if (line.size() + 2 > WIDTH) std::fprintf(out, "\n%*s", WIDTH, "");
+        std::fprintf(out, "%*s%s\n", line.size() + 2 > WIDTH ? 0 : WIDTH - static_cast<int>(line.size()), "",
+                     summary.c_str());
+    }
+    std::fprintf(out, "  %-*s%s\n", WIDTH - 2, "--help", "this text");
+    std::fputs("\n"
+               "FILE is a board database, a save file or a current-game file; boards count\n"
+               "from 1, and N may be left out for a file that holds one board. CODE may be a\n"
+               "share link holding board=CODE. Status 0 on success, 1 for a file that cannot\n"
+               "be read, written or is damaged, 2 for a wrong command line or a refused code.\n",
+               out);
 }
 
 }  // namespace qvdb

@@ -1,4 +1,4 @@
-// commands.h: the subcommands of quorvane-db; each returns the exit status.
+// commands.h: the subcommands of quorvane-db as one table: name, procedure, usage line; each returns the exit status.
 #pragma once
 
 #include <string>
@@ -12,14 +12,24 @@ constexpr int EXIT_USAGE = 2;   // a wrong command line
 
 using Args = std::vector<std::string>;
 
-int list_command(const Args& args);
-int check_command(const Args& args);
-int show_command(const Args& args, const std::string& program_path);
-int code_command(const Args& args);
-int add_command(const Args& args);
-int merge_command(const Args& args);
-int solve_command(const Args& args);
+struct Command;
 
-void print_usage(bool to_error);
+// One run of a command: the command, the words after its name, and the program as it was started.
+struct Call {
+    const Command& command;
+    Args args;
+    std::string program;
+};
+
+struct Command {
+    const char* name;
+    int (*run)(const Call& call);
+    const char* usage;     // what follows the name on the command line
+    const char* summary;   // for --help; lines after the first start with "\n"
+};
+
+const Command* find_command(const std::string& name);
+
+void print_usage(bool to_error);   // every command's usage and summary
 
 }  // namespace qvdb

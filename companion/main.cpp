@@ -1,6 +1,6 @@
-// main.cpp: quorvane-db, the companion for the board files players swap: the subcommand table.
+// main.cpp: quorvane-db, the companion for the board files players swap: finds the command and runs it.
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "companion/commands.h"
 
@@ -11,20 +11,16 @@ int main(int argc, char** argv)
         print_usage(true);
         return EXIT_USAGE;
     }
-    const std::string command = argv[1];
-    const Args args(argv + 2, argv + argc);
-    if (command == "--help" || command == "-h" || command == "help") {
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
         print_usage(false);
         return EXIT_OK;
     }
-    if (command == "list") return list_command(args);
-    if (command == "check") return check_command(args);
-    if (command == "show") return show_command(args, argv[0]);
-    if (command == "code") return code_command(args);
-    if (command == "add") return add_command(args);
-    if (command == "merge") return merge_command(args);
-    if (command == "solve") return solve_command(args);
-    std::fprintf(stderr, "quorvane-db: no command \"%s\"\n", argv[1]);
-    print_usage(true);
-    return EXIT_USAGE;
+    const Command* command = find_command(name);
+    if (!command) {
+        std::fprintf(stderr, "quorvane-db: no command \"%s\"\n", argv[1]);
+        print_usage(true);
+        return EXIT_USAGE;
+    }
+    return command->run(Call{*command, Args(argv + 2, argv + argc), argv[0]});
 }

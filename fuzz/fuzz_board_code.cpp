@@ -1,4 +1,4 @@
-// fuzz_board_code.cpp: the companion's board codes, pasted from a chat: read safely, round-tripped, typos refused.
+// fuzz_board_code.cpp: the companion's board codes and share links, pasted from a chat: read safely, round-tripped, typos refused with a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,8 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Any text at all: read without harm, and whatever is accepted is a board that codes back to it.
     const std::string text(reinterpret_cast<const char*>(data), size);
     qv::Board got;
+    std::string why;
+    if (qvdb::board_from_code(qvdb::code_in_link(text), got, &why)) {
+        require(why.empty());
+    } else {
+        require(!why.empty());   // a refusal always says which check failed
+    }
     if (qvdb::board_from_code(text, got)) {
-        require(qv::is_complete_deal(got));
+        int tiles = 0;   // a tile kind on every layout position; whether the kinds make a deck is for the reader
+        for (int i = 0; i < qv::TILE_COUNT; ++i) tiles += qv::is_tile_code(got.at(qv::layout_table[i]));
+        require(tiles == qv::TILE_COUNT && qv::is_live_board(got));
         const size_t first = text.find_first_not_of(" \t\r\n"), last = text.find_last_not_of(" \t\r\n");
         require(qvdb::board_code(got) == text.substr(first, last - first + 1));
     }

@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (qvdb::read_board_file(path, file, error)) {
         for (const qvdb::Problem& p : file.problems) require(p.offset >= 0 && static_cast<size_t>(p.offset) <= size);
         require(file.complete.size() == file.records.size());
-        if (file.kind == qvdb::FileKind::database)
+        if (file.kind == qvdb::FileKind::database) {
             require(file.records.size() * qv::BOARD_RECORD_SIZE + 2 <= size + 2);
+            require(file.tail >= 0 && file.tail < qv::BOARD_RECORD_SIZE);   // a whole record is a record
+        }
     }
     std::remove(path.c_str());
     return 0;

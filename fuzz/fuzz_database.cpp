@@ -51,26 +51,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qv::RecordStatus s = qv::record_won_board();
     const std::string now = qvfuzz::read_all(qv::DATABASE_FILE);
 
-    // What the database may be afterwards: the counted part is kept; only a tail beyond it may go.
+    // What the database must be afterwards. Every complete record is a board: the counted ones as
+    // they are, those beyond a count that fell short if they are deals; part of one at the end goes.
     const bool sound = old.size() >= 2 && count >= 0 && old.size() >= static_cast<size_t>(qv::db_record_offset(count));
-    const size_t counted = sound ? static_cast<size_t>(qv::db_record_offset(count)) : 0;
-    bool stored = false;
-    for (size_t at = 2; sound && at + 1200 <= counted; at += 1200) stored |= old.compare(at, 1200, won) == 0;
+    const size_t whole = old.size() >= 2 ? (old.size() - 2) / 1200 : 0;
+    bool kept = sound && whole <= static_cast<size_t>(qv::DB_MAX_BOARDS), stored = false;
+    for (size_t i = 0; kept && i < whole; ++i) {
+        qv::BoardRecord r;
+        std::memcpy(r.data(), old.data() + 2 + 1200 * i, 1200);
+        if (i >= static_cast<size_t>(count) && !qv::is_complete_deal(r)) kept = false;
+        stored |= old.compare(2 + 1200 * i, 1200, won) == 0;
+    }
+    const std::string records = kept ? old.substr(2, 1200 * whole) : "";
     switch (s) {
     case qv::RECORD_ADDED:
         if (old.size() < 2) {
             if (now != qvfuzz::le16(1) + won) broken("a new database is not count 1 and the board");
-        } else if (!sound || stored || now != qvfuzz::le16(count + 1) + old.substr(2, counted - 2) + won) {
-            broken("an added board is not the counted records with the board after them");
+        } else if (!kept || stored || now != qvfuzz::le16(static_cast<int>(whole) + 1) + records + won) {
+            broken("an added board is not every complete record with the board after them, all counted");
         }
         break;
     case qv::RECORD_ALREADY_STORED:
-        if (!stored || now != old.substr(0, counted)) broken("a board called stored, or the file changed");
+        if (!kept || !stored || now != qvfuzz::le16(static_cast<int>(whole)) + records)
+            broken("a board called stored, or not every complete record kept and counted");
         break;
     case qv::RECORD_FAILED:
-        // At most a tail beyond the count was cut off.
-        if (sound ? now.size() < counted || old.compare(0, now.size(), now) != 0 : now != old)
-            broken("a failed recording changed the counted records");
+        if (old.size() < 2 || (kept && (stored || whole < static_cast<size_t>(qv::DB_MAX_BOARDS))))
+            broken("a sound recording failed");
+        if (now != old) broken("a failed recording changed the database");
         break;
     }
     std::remove(qv::DATABASE_FILE);

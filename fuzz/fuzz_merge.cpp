@@ -1,4 +1,5 @@
 // fuzz_merge.cpp: fuzzer input as a pair of database files, the own one and another, merged.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,15 +23,27 @@ struct Db {
     std::vector<std::string> records;
 };
 
-// The records a count promises, as the merge must read them.
-Db parse(const std::string& f)
+bool is_deal(const std::string& r)
+{
+    qv::BoardRecord rec;
+    std::copy(r.begin(), r.end(), rec.begin());
+    return qv::is_complete_deal(rec);
+}
+
+// The records a count promises, as the merge must read them; with `all`, every complete record,
+// as the own database gives them: those beyond the count must be deals.
+Db parse(const std::string& f, bool all)
 {
     Db db;
     if (f.size() < 2) return db;
     const int n = static_cast<int16_t>(static_cast<uint8_t>(f[0]) | static_cast<uint8_t>(f[1]) << 8);
     if (n < 0 || f.size() < 2 + 1200ul * n) return db;
-    for (int i = 0; i < n; ++i) db.records.push_back(f.substr(2 + 1200ul * i, 1200));
-    db.count = n;
+    const size_t total = all ? (f.size() - 2) / 1200 : static_cast<size_t>(n);
+    for (size_t i = 0; i < total; ++i) {
+        db.records.push_back(f.substr(2 + 1200 * i, 1200));
+        if (i >= static_cast<size_t>(n) && !is_deal(db.records.back())) return Db{};
+    }
+    db.count = static_cast<int>(total);
     return db;
 }
 
@@ -53,15 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string kept = qvfuzz::read_all(qv::DATABASE_BACKUP_FILE);
 
     // The plain merge: own records, then each other record that is no own record, in order.
-    const Db a = parse(own), b = parse(other);
+    const Db a = parse(own, true), b = parse(other, false);
     bool readable = a.count >= 0 && b.count >= 0;
     std::string want;
     int out = a.count;
     for (const auto& r : a.records) want += r;
     for (const auto& r : b.records) {
-        qv::BoardRecord rec;
-        std::copy(r.begin(), r.end(), rec.begin());
-        if (!qv::is_complete_deal(rec)) readable = false;
+        if (!is_deal(r)) readable = false;
         bool held = false;
         for (const auto& mine : a.records) held |= mine == r;
         if (!held) want += r, ++out;

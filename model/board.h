@@ -13,7 +13,7 @@ constexpr TileCode NO_TILE = -1;
 // flowers; every other kind matches only itself.
 constexpr int TILE_KINDS = 45;
 constexpr TileCode FIRST_SEASON = 22, LAST_SEASON = 25, FIRST_FLOWER = 35, LAST_FLOWER = 38;
-constexpr bool is_tile_kind(int code) { return code >= 0 && code < TILE_KINDS; }
+constexpr bool is_tile_code(int code) { return code >= 0 && code < TILE_KINDS; }
 // The lowest code of a kind's class: two tiles match exactly when these are equal.
 constexpr TileCode match_class(TileCode code)
 {

@@ -14,18 +14,31 @@ std::array<bool, CELL_COUNT> build_layout_mask()
     return mask;
 }
 
-// The layout is constant-initialised in its own file, so this may read it at start-up.
-const std::array<bool, CELL_COUNT> layout_mask = build_layout_mask();
+using KindCounts = std::array<int16_t, TILE_KINDS>;
 
-// Every cell is empty or a tile code; layout cells must hold a tile when `full`, others never do.
-bool cells_fit(const Board& b, bool full)
+KindCounts count_kinds(const std::array<TileCode, TILE_COUNT>& tiles)
+{
+    KindCounts n{};
+    for (TileCode c : tiles) ++n[static_cast<std::size_t>(c)];
+    return n;
+}
+
+// The layout and the deck are constant-initialised in their own file, so these may read them at start-up.
+const std::array<bool, CELL_COUNT> layout_mask = build_layout_mask();
+const KindCounts deck_kinds = count_kinds(builtin_deck);
+
+// Every cell is empty or a tile code; layout cells must hold a tile when `kinds` is given (the
+// tiles of each kind counted there), others never do.
+bool cells_fit(const Board& b, KindCounts* kinds)
 {
     for (std::size_t i = 0; i < CELL_COUNT; ++i) {
         const TileCode c = b.cells[i];
         if (c == NO_TILE) {
-            if (full && layout_mask[i]) return false;
+            if (kinds && layout_mask[i]) return false;
         } else if (!layout_mask[i] || !is_tile_code(c)) {
             return false;
+        } else if (kinds) {
+            ++(*kinds)[static_cast<std::size_t>(c)];
         }
     }
     return true;
@@ -39,9 +52,12 @@ bool is_layout_position(int col, int row, int layer)
     return layout_mask[static_cast<std::size_t>(cell_index(col, row, layer))];
 }
 
-bool is_tile_code(int code) { return code >= 0 && code <= 44; }
-
-bool is_complete_deal(const Board& b) { return cells_fit(b, true); }
+bool is_complete_deal(const Board& b)
+{
+    // Every position holds a tile; they must also be the deck's tiles, or no deal made the board.
+    KindCounts kinds{};
+    return cells_fit(b, &kinds) && kinds == deck_kinds;
+}
 
 bool is_complete_deal(const BoardRecord& r)
 {
@@ -50,7 +66,7 @@ bool is_complete_deal(const BoardRecord& r)
     return is_complete_deal(b);
 }
 
-bool is_live_board(const Board& b) { return cells_fit(b, false); }
+bool is_live_board(const Board& b) { return cells_fit(b, nullptr); }
 
 bool is_undo_record(const UndoRecord& r)
 {

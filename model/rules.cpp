@@ -33,7 +33,7 @@ UndoRecord& next_undo_slot()
 
 bool record_fits(const UndoRecord& r)
 {
-    return is_tile_kind(r.second_code) && is_tile_kind(r.first_code) &&
+    return is_tile_code(r.second_code) && is_tile_code(r.first_code) &&
            on_grid(r.second_col, r.second_row, r.second_layer) && on_grid(r.first_col, r.first_row, r.first_layer);
 }
 

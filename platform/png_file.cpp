@@ -1,4 +1,4 @@
-// png_file.cpp: the one palette-PNG writer, for the script's screen images and the art's contact sheets.
+// png_file.cpp: the one palette-PNG writer, for the script's screen images, the art's contact sheets and the icons.
 #include "platform/png_file.h"
 
 #include "platform/platform.h"
@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // libpng reports errors by longjmp, so nothing with a destructor may live in this frame.
-bool write_stream(std::FILE* f, const uint8_t* pixels, int width, int height)
+bool write_stream(std::FILE* f, const uint8_t* pixels, int width, int height, int transparent)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -30,6 +30,11 @@ bool write_stream(std::FILE* f, const uint8_t* pixels, int width, int height)
         colours[i] = {palette_8bit(p[0]), palette_8bit(p[1]), palette_8bit(p[2])};
     }
     png_set_PLTE(png, info, colours, 256);
+    if (transparent >= 0 && transparent < 256) {
+        png_byte alpha[256];
+        for (int i = 0; i < 256; ++i) alpha[i] = i == transparent ? 0 : 255;
+        png_set_tRNS(png, info, alpha, transparent + 1, nullptr);   // the indices after it stay opaque
+    }
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(width));
     png_write_end(png, nullptr);
@@ -39,12 +44,12 @@ bool write_stream(std::FILE* f, const uint8_t* pixels, int width, int height)
 
 }  // namespace
 
-bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height)
+bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height, int transparent)
 {
     if (!path || !pixels || width <= 0 || height <= 0) return false;
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return false;
-    const bool written = write_stream(f, pixels, width, height);
+    const bool written = write_stream(f, pixels, width, height, transparent);
     if (std::fclose(f) == 0 && written) return true;
     // Take away a half-written picture, never a device, pipe or link that stood at the path.
     std::error_code ec;

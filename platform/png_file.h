@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// Writes WIDTH x HEIGHT palette indices, row by row, as a PNG. On failure returns false,
-// with the file closed and removed rather than left half-written.
-bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height);
+// Writes WIDTH x HEIGHT palette indices, row by row, as a PNG; the index TRANSPARENT (0..255), if
+// given, shows nothing. On failure returns false, with the file closed and removed rather than
+// left half-written.
+bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height, int transparent = -1);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "res/font.h"
+#include "res/resource_files.h"
 
 namespace qv {
 
@@ -33,10 +34,10 @@ namespace {
 }
 
 // A set too short for its roles is refused like one that cannot be read: the roles index it blindly.
-SpriteSet require_images(const char* name, int needed)
+SpriteSet require_images(const ResourceFile& file)
 {
-    SpriteSet set = require_sprite_set(name);
-    if (sprite_set_size(set) < needed) cannot_load(name);
+    SpriteSet set = require_sprite_set(file.name);
+    if (sprite_set_size(set) < file.count) cannot_load(file.name);
     return set;
 }
 
@@ -53,28 +54,28 @@ void load_assets()
 {
     std::fputs("Loading ...", stderr);
     std::fflush(stderr);
-    if (load_font("fnt07x07.dat", 15, 1) < 0) cannot_load("fnt07x07.dat");
+    if (load_font(FONT_FILE.name, 15, 1) < 0) cannot_load(FONT_FILE.name);
 
-    tile_sprites = require_images("sym20x23.dat", 45);
+    tile_sprites = require_images(TILE_FILE);
     for (int i = 0; i < 4; ++i) season_sprites[i] = tile_sprites[22 + i];
     for (int i = 0; i < 4; ++i) flower_sprites[i] = tile_sprites[35 + i];
 
-    digit_sprites = require_images("sym10x10.dat", 11);
+    digit_sprites = require_images(DIGIT_FILE);
     cursor_sprite = digit_sprites[10];
 
-    SpriteSet buttons = require_images("sym30x15.dat", 6);
+    SpriteSet buttons = require_images(BUTTON_FILE);
     for (int i = 0; i < 4; ++i) command_button_sprites[i] = buttons[i];
     undo_button_sprite = buttons[4];
     help_button_sprite = buttons[5];
 
-    SpriteSet refusals = require_images("sym30x10.dat", 3);
+    SpriteSet refusals = require_images(REFUSAL_FILE);
     for (int i = 0; i < 3; ++i) refusal_sprites[i] = refusals[i];
 
-    SpriteSet corner_buttons = require_images("sym16x16.dat", 2);
+    SpriteSet corner_buttons = require_images(CORNER_BUTTON_FILE);
     menu_button_sprite = corner_buttons[0];
     options_button_sprite = corner_buttons[1];
 
-    win_sprite = require_images("sym50x50.dat", 1)[0];
+    win_sprite = require_images(WIN_FILE)[0];
 
     if (set_mcga_mode() == -1) {
         std::fputs("No MCGA Adapter detected.\n", stderr);

@@ -1,8 +1,6 @@
 // main_loop.cpp: the play screen's turns, its command table and new boards.
 #include "session/main_loop.h"
 
-#include "gfx/board_render.h"
-#include "gfx/video.h"
 #include "input/poll.h"
 #include "model/board.h"
 #include "model/deal.h"
@@ -14,6 +12,7 @@
 #include "session/saving.h"
 #include "store/game_files.h"
 #include "session/menus.h"
+#include "view/board_render.h"
 
 namespace qv {
 
@@ -72,13 +71,6 @@ int ask(const Panel& p, const Rect& r)
 {
     show_for_keyboard(p);
     return confirm_command(r.x1, r.y1, r.x2, r.y2);
-}
-
-void redraw_play_screen()
-{
-    clear_screen(1);
-    redraw_board();
-    show_tiles_left();
 }
 
 // The help pages leave the screen cleared.

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "model/board.h"
@@ -18,6 +17,7 @@
 #include "session/merge_dialog.h"
 #include "session/panels.h"
 #include "store/database.h"
+#include "view/board_render.h"
 
 namespace qv {
 

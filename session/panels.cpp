@@ -1,10 +1,10 @@
 // panels.cpp: the side panels that appear under the pointer, and the confirmation frame.
 #include "session/panels.h"
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "res/assets.h"
+#include "view/board_render.h"
 
 namespace qv {
 

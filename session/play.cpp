@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "input/mouse.h"
 #include "model/board.h"
@@ -12,6 +11,7 @@
 #include "platform/platform.h"
 #include "res/assets.h"
 #include "session/win.h"
+#include "view/board_render.h"
 
 namespace qv {
 
@@ -44,7 +44,7 @@ void draw_highlight(int col, int row, int layer)
 void select_tile(int col, int row, int layer)
 {
     TileCode code = board.at(col, row, layer);
-    if (!is_tile_kind(code)) return;   // no picture to show for an empty or foreign cell
+    if (!is_tile_code(code)) return;   // no picture to show for an empty or foreign cell
     draw_preview(code);
     if (is_blocked(col, row, layer)) {
         show_refusal(REFUSE_NOT_FREE);

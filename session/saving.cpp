@@ -1,10 +1,9 @@
 // saving.cpp: the save and restore commands of the play screen.
 #include "session/saving.h"
 
-#include "gfx/board_render.h"
-#include "gfx/video.h"
 #include "res/assets.h"
 #include "store/game_files.h"
+#include "view/board_render.h"
 
 namespace qv {
 
@@ -19,9 +18,7 @@ void restore_game()
         beep();
         return;
     }
-    clear_screen(1);
-    redraw_board();   // with the win picture when the saved game was won
-    show_tiles_left();
+    redraw_play_screen();   // with the win picture when the saved game was won
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "model/deal_check.h"
 #include "store/durable.h"
@@ -28,35 +29,61 @@ RecordStatus create_database(const BoardRecord& r)
 }
 
 // Takes back what was appended beyond the count, so the file is as it was. Should that fail too,
-// the tail lies beyond the count, where no reader looks, and the next win cuts it off.
-void cut_back(off_t counted_length)
+// the record lies whole beyond the count, and the next win counts it: it is a won board.
+void cut_back(const std::string& db_path, off_t length)
 {
-    const int failed = ::truncate(DATABASE_FILE, counted_length);
+    const int failed = ::truncate(db_path.c_str(), length);
     (void)failed;
 }
 
-RecordStatus give_up(std::FILE* db, off_t counted_length)
+RecordStatus give_up(std::FILE* db, const std::string& db_path, off_t length)
 {
     std::fclose(db);
-    cut_back(counted_length);
+    cut_back(db_path, length);
     return RECORD_FAILED;
 }
 
-// Appends `r` as record n of a database whose counted records end at the file's end, then counts it.
-// The record is on the disk before the count names it; a crash in between leaves a tail that the next
-// recording cuts off before it searches.
-RecordStatus append_record(std::FILE* db, int16_t n, const BoardRecord& r)
+// The count word of the file at `db_path`, read afresh: true when it was read.
+bool count_on_disk(const std::string& db_path, int16_t& n)
+{
+    std::FILE* f = std::fopen(db_path.c_str(), "rb");
+    if (!f) return false;
+    const bool read = read_db_count(f, n) == 0;
+    std::fclose(f);
+    return read;
+}
+
+// Appends `r` after the n complete records of a database whose count says `counted`, then counts
+// all of them. The record is on the disk before the count names it; a crash in between leaves a
+// whole record beyond the count, which the next recording counts.
+RecordStatus append_record(std::FILE* db, const std::string& db_path, int16_t counted, int16_t n,
+                           const BoardRecord& r)
 {
     const off_t end = db_record_offset(n);
     if (std::fseek(db, end, SEEK_SET) != 0 || std::fwrite(r.data(), 1, RECORD, db) != RECORD ||
         flush_to_disk(db) != 0)
-        return give_up(db, end);
+        return give_up(db, db_path, end);
     if (std::fseek(db, 0, SEEK_SET) != 0 || write_db_count(db, static_cast<int16_t>(n + 1)) != 0)
-        return give_up(db, end);
-    if (finish_in_place(db, DATABASE_FILE) == 0) return RECORD_ADDED;
+        return give_up(db, db_path, end);
+    if (finish_in_place(db, db_path.c_str()) == 0) return RECORD_ADDED;
     // The record is whole on the disk, so either count reads well; without the new one, it goes.
-    if (read_db_count() == n) cut_back(end);
+    int16_t now = 0;
+    if (count_on_disk(db_path, now) && now == counted) cut_back(db_path, end);
     return RECORD_FAILED;
+}
+
+// A board already stored: the count made to cover every complete record, if it fell short.
+RecordStatus count_all(std::FILE* db, const std::string& db_path, int16_t counted, int16_t n, bool changed)
+{
+    if (counted == n && !changed) {
+        std::fclose(db);
+        return RECORD_ALREADY_STORED;
+    }
+    if (counted != n && (std::fseek(db, 0, SEEK_SET) != 0 || write_db_count(db, n) != 0)) {
+        std::fclose(db);
+        return RECORD_FAILED;
+    }
+    return finish_in_place(db, db_path.c_str()) == 0 ? RECORD_ALREADY_STORED : RECORD_FAILED;
 }
 
 }  // namespace
@@ -100,7 +127,9 @@ RecordStatus record_won_board()
     if (!read_current_game(record_buffer)) return RECORD_FAILED;
 
     static std::array<char, 1 << 16> stream_buffer;   // the search reads the whole file
-    std::FILE* db = std::fopen(DATABASE_FILE, "r+b");
+    std::string db_path;   // a linked database is written where it lives
+    if (!final_target(DATABASE_FILE, db_path)) return RECORD_FAILED;
+    std::FILE* db = std::fopen(db_path.c_str(), "r+b");
     if (!db) return errno == ENOENT ? create_database(record_buffer) : RECORD_FAILED;
     std::setvbuf(db, stream_buffer.data(), _IOFBF, stream_buffer.size());
 
@@ -112,23 +141,29 @@ RecordStatus record_won_board()
     }
     int16_t count = 0;
     if (read_db_count(db, count) != 0) return std::fclose(db), RECORD_FAILED;
-    const off_t counted_length = db_record_offset(count);
-    // A negative count, fewer records than counted, or more than the one record a cut-off win leaves
-    // beyond the count (the count itself damaged): not ours to mend, and not ours to cut off.
-    if (count < 0 || st.st_size < counted_length || st.st_size > counted_length + off_t{RECORD})
-        return std::fclose(db), RECORD_FAILED;
-    // Bytes beyond the count are a record whose count never came; it must not pass for stored.
-    if (st.st_size > counted_length && ::ftruncate(::fileno(db), counted_length) != 0)
-        return std::fclose(db), RECORD_FAILED;
+    // A negative count, or fewer records than counted: not ours to mend. Complete records beyond
+    // the count are boards whose count never came (a crash between a win's record and its count):
+    // they are kept and counted. More than any count can hold is damage too.
+    const off_t whole = (st.st_size - 2) / off_t{RECORD};
+    if (count < 0 || whole < count || whole > DB_MAX_BOARDS) return std::fclose(db), RECORD_FAILED;
+    const auto n = static_cast<int16_t>(whole);
 
+    // The search goes to the last complete record; those beyond the count must be deals to be kept.
     if (std::fseek(db, 2, SEEK_SET) != 0) return std::fclose(db), RECORD_FAILED;
-    while (std::fread(compare_buffer.data(), 1, RECORD, db) == RECORD)
-        if (compare_buffer == record_buffer) {
-            std::fclose(db);
-            return RECORD_ALREADY_STORED;
-        }
-    if (std::ferror(db) || count == DB_MAX_BOARDS) return std::fclose(db), RECORD_FAILED;
-    return append_record(db, count, record_buffer);
+    bool stored = false;
+    for (int16_t i = 0; i < n && !(stored && n == count); ++i) {
+        if (std::fread(compare_buffer.data(), 1, RECORD, db) != RECORD) return std::fclose(db), RECORD_FAILED;
+        if (i >= count && !is_complete_deal(compare_buffer)) return std::fclose(db), RECORD_FAILED;
+        stored = stored || compare_buffer == record_buffer;
+    }
+    if (!stored && n == DB_MAX_BOARDS) return std::fclose(db), RECORD_FAILED;
+
+    // Part of a record at the end is a write cut off: it goes, so records stay on their places.
+    const off_t records_end = db_record_offset(n);
+    const bool cut = st.st_size > records_end;
+    if (cut && ::ftruncate(::fileno(db), records_end) != 0) return std::fclose(db), RECORD_FAILED;
+    if (stored) return count_all(db, db_path, count, n, cut);
+    return append_record(db, db_path, count, n, record_buffer);
 }
 
 }  // namespace qv

@@ -31,8 +31,9 @@ DbStatus read_db_record(int16_t n, BoardRecord& out);
 enum RecordStatus : int { RECORD_ADDED = 0, RECORD_ALREADY_STORED = 1, RECORD_FAILED = -1 };
 
 // Adds the starting board of the current-game file to the database unless it is stored already.
-// RECORD_FAILED leaves the database as it was; the caller sounds the bell. Uses record_buffer
-// and compare_buffer.
+// Every complete record counts, those beyond a count that fell short too, and the count is made to
+// cover them; part of a record at the end is dropped. RECORD_FAILED leaves the records as they
+// were; the caller sounds the bell. Uses record_buffer and compare_buffer.
 RecordStatus record_won_board();
 
 }  // namespace qv

@@ -2,9 +2,13 @@
 #include "store/durable.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -52,9 +56,34 @@ int finish_in_place(std::FILE* f, const char* path)
     return 0;
 }
 
+bool final_target(const char* path, std::string& target)
+{
+    constexpr int MAX_LINKS = 40;   // as many as the system itself follows
+    target = path;
+    for (int hops = 0; hops <= MAX_LINKS; ++hops) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;   // to be created here
+        if (!S_ISLNK(st.st_mode)) return true;
+        char next[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), next, sizeof next);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof next)) return false;
+        const std::string link_to(next, static_cast<std::size_t>(n));
+        target = link_to[0] == '/' ? link_to : beside(target, link_to.c_str());
+    }
+    return false;
+}
+
+std::string beside(const std::string& path, const char* name)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(name) : path.substr(0, slash + 1) + name;
+}
+
 int replace_file(const char* path, const uint8_t* data, std::size_t size)
 {
-    std::string temp = std::string(path) + ".new";
+    std::string target;
+    if (!final_target(path, target)) return -1;
+    const std::string temp = target + ".new";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return -1;
     if (std::fwrite(data, 1, size, f) != size) {
@@ -62,7 +91,46 @@ int replace_file(const char* path, const uint8_t* data, std::size_t size)
         std::remove(temp.c_str());
         return -1;
     }
-    return commit_file(f, temp.c_str(), path);
+    return commit_file(f, temp.c_str(), target.c_str());
+}
+
+namespace {
+
+// The bytes of `from` into the new stream `out`; false when any of them failed.
+bool copy_bytes(const char* from, std::FILE* out)
+{
+    std::FILE* in = std::fopen(from, "rb");
+    if (!in) return false;
+    std::vector<char> chunk(1 << 16);
+    bool ok = true;
+    for (std::size_t n; ok && (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;)
+        ok = std::fwrite(chunk.data(), 1, n, out) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    return ok;
+}
+
+}  // namespace
+
+int replace_with_copy(const char* from, const char* to)
+{
+    std::string target;
+    if (!final_target(to, target)) return -1;
+    const std::string temp = target + ".new";
+    std::remove(temp.c_str());   // left by a run that ended before its rename
+    if (::link(from, temp.c_str()) == 0) {
+        if (std::rename(temp.c_str(), target.c_str()) == 0) return sync_directory_of(target.c_str()), 0;
+        std::remove(temp.c_str());
+        return -1;
+    }
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return -1;
+    if (!copy_bytes(from, f)) {
+        std::fclose(f);
+        std::remove(temp.c_str());
+        return -1;
+    }
+    return commit_file(f, temp.c_str(), target.c_str());
 }
 
 }  // namespace qv

@@ -1,10 +1,12 @@
 // merge.cpp: merging another database file into the board database, as file work that draws nothing.
 #include "store/merge.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/board.h"
@@ -89,6 +91,15 @@ struct OwnRecords {
     }
 };
 
+// The number of complete records in a database file from its size; `counted` where the stream
+// has no size to ask.
+size_t complete_records(std::FILE* f, size_t counted)
+{
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 2) return counted;
+    return static_cast<size_t>(st.st_size - 2) / BOARD_RECORD_SIZE;
+}
+
 }  // namespace
 
 int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress)
@@ -100,11 +111,20 @@ int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgres
     if (write_db_count(out, 0) != 0) return MERGE_WRITE_ERROR;
 
     report(progress, MergeStep::copying);
+    // The own boards are all its complete records: those beyond a count that fell short are won
+    // boards whose count never came, and must be deals to be taken.
+    const size_t own_total = complete_records(own, static_cast<size_t>(own_count));
+    if (own_total < static_cast<size_t>(own_count)) return MERGE_READ_ERROR;
+    if (own_total > static_cast<size_t>(DB_MAX_BOARDS)) return MERGE_FULL;
     OwnRecords own_records;
-    if (!own_records.read(own, static_cast<size_t>(own_count))) return MERGE_READ_ERROR;
-    const size_t own_size = static_cast<size_t>(own_count) * BOARD_RECORD_SIZE;
+    if (!own_records.read(own, own_total)) return MERGE_READ_ERROR;
+    for (size_t i = static_cast<size_t>(own_count); i < own_total; ++i) {
+        std::copy_n(own_records.record(i), BOARD_RECORD_SIZE, record_buffer.begin());
+        if (!is_complete_deal(record_buffer)) return MERGE_READ_ERROR;
+    }
+    const size_t own_size = own_total * BOARD_RECORD_SIZE;
     if (std::fwrite(own_records.data.get(), 1, own_size, out) != own_size) return MERGE_WRITE_ERROR;
-    out_count = own_count;
+    out_count = static_cast<int16_t>(own_total);
     own_records.index();
 
     for (int k = 1; k <= other_count; ++k) {
@@ -134,16 +154,18 @@ MergeOutcome outcome_of(int r)
     }
 }
 
-// The old database stays the backup; a hard link keeps "quorvane.db" in place until the new one
-// replaces it in a single rename. Where links are not to be had, the plain rename does.
-void install_merged_database()
+// The old database becomes the backup first, whole, beside the backup's own target; only then does
+// the merged file replace the database, in a single rename onto the database's target.
+MergeOutcome install_merged_database(const std::string& database, const std::string& scratch)
 {
-    std::remove(DATABASE_BACKUP_FILE);
-    if (::link(DATABASE_FILE, DATABASE_BACKUP_FILE) != 0) std::rename(DATABASE_FILE, DATABASE_BACKUP_FILE);
-    sync_directory_of(DATABASE_FILE);
-    std::rename(MERGE_SCRATCH_FILE, DATABASE_FILE);
-    sync_directory_of(DATABASE_FILE);
+    if (replace_with_copy(database.c_str(), DATABASE_BACKUP_FILE) != 0) {
+        std::remove(scratch.c_str());
+        return MergeOutcome::cannot_create_backup;
+    }
+    std::rename(scratch.c_str(), database.c_str());
+    sync_directory_of(database.c_str());
     platform::files_changed();
+    return MergeOutcome::merged;
 }
 
 }  // namespace
@@ -152,12 +174,15 @@ MergeOutcome merge_database_file(const char* other_name, MergeProgress progress)
 {
     std::FILE* other = std::fopen(other_name, "rb");
     if (!other) return MergeOutcome::cannot_open_other;
-    std::FILE* own = std::fopen(DATABASE_FILE, "rb");
+    // A linked database is merged where it lives: the scratch file beside it, the link kept.
+    std::string database;
+    std::FILE* own = final_target(DATABASE_FILE, database) ? std::fopen(database.c_str(), "rb") : nullptr;
     if (!own) {
         std::fclose(other);
         return MergeOutcome::cannot_open_own;
     }
-    std::FILE* out = std::fopen(MERGE_SCRATCH_FILE, "wb");
+    const std::string scratch = beside(database, MERGE_SCRATCH_FILE);
+    std::FILE* out = std::fopen(scratch.c_str(), "wb");
     if (!out) {
         std::fclose(other);
         std::fclose(own);
@@ -176,15 +201,15 @@ MergeOutcome merge_database_file(const char* other_name, MergeProgress progress)
     std::fclose(other);
     std::fclose(own);
     if (std::fclose(out) != 0 && r == MERGE_OK) r = MERGE_WRITE_ERROR;
-    if (r == MERGE_OK) install_merged_database();
-    return outcome_of(r);
+    return r == MERGE_OK ? install_merged_database(database, scratch) : outcome_of(r);
 }
 
 const char* merge_message(MergeOutcome outcome)
 {
     switch (outcome) {
     case MergeOutcome::cannot_open_own: return "Cannot open database";
-    case MergeOutcome::cannot_create_scratch: return "Cannot create merge file";
+    case MergeOutcome::cannot_create_scratch:
+    case MergeOutcome::cannot_create_backup: return "Cannot create merge file";
     case MergeOutcome::read_error: return "file read error";
     case MergeOutcome::write_error: return "file write error";
     case MergeOutcome::full: return "Database full";

@@ -19,8 +19,9 @@ constexpr int MERGE_FULL = -3;          // the merged database would hold more t
 enum class MergeStep : uint8_t { started, copying, merging, updating };
 using MergeProgress = void (*)(MergeStep step, int k, int total);
 
-// Writes to `out` the own records in order, then each record of `other` equal to no own record,
-// in the other file's order, and the count in front. The streams are left open.
+// Writes to `out` the own records in order (every complete one, those beyond its count too), then
+// each counted record of `other` equal to no own record, in the other file's order, and the count
+// in front. The streams are left open.
 int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress);
 
 enum class MergeOutcome : uint8_t {
@@ -28,6 +29,7 @@ enum class MergeOutcome : uint8_t {
     cannot_open_other,
     cannot_open_own,
     cannot_create_scratch,
+    cannot_create_backup,   // the old database could not be kept as the backup: nothing replaced
     read_error,
     write_error,
     full,
@@ -39,7 +41,8 @@ const char* merge_message(MergeOutcome outcome);
 
 // The whole file work of a merge with the file called `other_name`: opens the three files, merges,
 // and only after a complete merge keeps the old database as the backup and puts the new one in place.
-// Whenever it stops, "quorvane.db" is whole: the old file or the merged one.
+// Whenever it stops, "quorvane.db" is whole: the old file or the merged one. A database or backup
+// that is a symbolic link is written where the link leads; the link stays.
 MergeOutcome merge_database_file(const char* other_name, MergeProgress progress);
 
 }  // namespace qv

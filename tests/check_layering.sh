@@ -3,7 +3,7 @@
 cd "$1" || exit 2
 status=0
 bad=$(grep -nE '#include *[<"](SDL|png)|<chrono>|<thread>|<ctime>|<time\.h>|\b(sleep|usleep|nanosleep|clock_gettime|gettimeofday)\(|std::chrono|this_thread|\btime\(' \
-  session model gfx res input store companion 2>/dev/null)
+  session model gfx res view input store companion 2>/dev/null)
 if [ -n "$bad" ]; then
   echo "game code must go through platform/:"
   echo "$bad"
@@ -25,11 +25,13 @@ arrows() {
 }
 arrows platform 'platform'
 arrows model 'model'
-arrows gfx 'gfx|res|model|platform'
+# The drawing primitives, then the resources drawn with them, then the board's picture made of those.
+arrows gfx 'gfx|model|platform'
 arrows res 'res|gfx|model|platform'
+arrows view 'view|res|gfx|model|platform'
 arrows input 'input|platform'
 arrows store 'store|model|platform'
-arrows companion 'companion|store|gfx|res|model|platform'
+arrows companion 'companion|store|view|gfx|res|model|platform'
 
 # The model is rules over data: only standard C++ headers, and no files, screen or waiting.
 wrong=$(grep -rnE '#[[:space:]]*include[[:space:]]*<' model | grep -vE '#[[:space:]]*include[[:space:]]*<[a-z_]+>')

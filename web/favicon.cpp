@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "platform/platform.h"
 #include "res/assets.h"
 #include "res/sprites.h"
 #include "tools/packed_set.h"
+#include "view/board_render.h"
 
 namespace {
 

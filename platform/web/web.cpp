@@ -1,5 +1,6 @@
 // web.cpp: the browser backend: the picture in the page's canvas, its keys and pointer, waits that yield to the browser.
 #include "platform/backend.h"
+#include "platform/idle.h"
 #include "platform/platform.h"
 
 #include <emscripten.h>
@@ -27,9 +28,6 @@ namespace {
 
 enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4 };
 
-// After a button change, input waits this many questions: a full turn of the game's
-// input loop, so a quick click is seen down before it is seen up.
-constexpr int BUTTON_HOLD_QUESTIONS = 4;
 // An idle wait ends with the next event. A loop that also reads the clock waits for it too, so it
 // wakes at least this often: the clock counts whole seconds.
 constexpr int CLOCK_LOOP_WAIT_MS = 1000;
@@ -107,35 +105,7 @@ bool pump()
     return any;
 }
 
-// The kinds of the latest questions, the newest last, to see the loop an idle game turns in.
-constexpr int HISTORY = 24;
-std::array<Question, HISTORY> asked{};
-int asked_total = 0;
-int quiet_run = 0;   // questions in a row that met nothing: no event, nothing new on screen, no delay
-bool clock_in_run = false;   // the clock was read during the quiet run
-
-void busy()
-{
-    quiet_run = 0;
-    clock_in_run = false;
-}
-
-Question asked_back(int j) { return asked[static_cast<size_t>((asked_total - 1 - j) % HISTORY)]; }
-
-// An idle game goes round one loop of questions: the latest quiet ones, none of them a key read,
-// repeat the same kinds three times over. A question asked once on the way elsewhere never sleeps.
-bool idle_loop()
-{
-    int known = quiet_run < asked_total ? quiet_run : asked_total;
-    if (known > HISTORY) known = HISTORY;
-    for (int len = 1; len * 3 <= known; ++len) {
-        bool repeats = true;
-        for (int j = 0; j < 2 * len && repeats; ++j) repeats = asked_back(j) == asked_back(j + len);
-        for (int j = 0; j < 3 * len && repeats; ++j) repeats = asked_back(j) != Question::key_read;
-        if (repeats) return true;
-    }
-    return false;
-}
+IdleWatch idle;
 
 void wait_for_event(int limit_ms)
 {
@@ -144,26 +114,28 @@ void wait_for_event(int limit_ms)
     qv_web_idle(0);
 }
 
-void input_question(Question q)
+// True when the question was quiet: nothing held back, no event, nothing new to show.
+bool answer_question()
 {
-    asked[static_cast<size_t>(asked_total++ % HISTORY)] = q;
-    if (!open) return;
     if (button_hold > 0) {
         --button_hold;
         show();
-        busy();
-        return;
+        return false;
     }
     const bool any = pump();
-    if (show() || any) {
-        busy();
-        return;
-    }
-    ++quiet_run;
-    if (!idle_loop()) return;
-    wait_for_event(clock_in_run ? CLOCK_LOOP_WAIT_MS : -1);
-    if (pump()) busy();
+    if (show() || any) return false;
+    const Rest rest = idle_guess(idle).rest;
+    if (rest != Rest::timed && rest != Rest::asleep) return true;
+    wait_for_event(rest == Rest::timed ? CLOCK_LOOP_WAIT_MS : -1);
+    const bool quiet = !pump();
     show();
+    return quiet;
+}
+
+void input_question(Question q)
+{
+    idle_question(idle, q);
+    if (open) idle_answered(idle, answer_question());
 }
 
 void wait_for_key()
@@ -174,7 +146,7 @@ void wait_for_key()
     }
     show();
     button_hold = 0;   // a key read does not look at the buttons
-    busy();
+    idle_input(idle);
     if (!pump()) {
         wait_for_event(-1);
         pump();
@@ -185,14 +157,14 @@ void wait_for_key()
 void delay(unsigned ms)
 {
     if (ms == 0) return;
-    busy();
+    idle_delayed(idle);
     show();
     qv_web_wait(static_cast<int>(ms), 0);   // events wait in the page's queue meanwhile
 }
 
 int64_t clock_seconds()
 {
-    clock_in_run = true;
+    idle_clock_read(idle);
     return static_cast<int64_t>(qv_web_clock());
 }
 
@@ -204,6 +176,7 @@ double last_frame_ms = -FRAME_INTERVAL_MS;
 
 void present_frame()
 {
+    idle_progress(idle);   // work under way: the next questions are no loop at rest
     const double now = emscripten_get_now();
     if (now - last_frame_ms < FRAME_INTERVAL_MS) return;
     last_frame_ms = now;

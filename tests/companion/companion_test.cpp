@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/picking.h"
@@ -14,6 +13,7 @@
 #include "model/solver.h"
 #include "store/merge.h"
 #include "support/test_support.h"
+#include "view/board_render.h"
 
 namespace {
 
@@ -79,22 +79,118 @@ struct Companion : ::testing::Test {
     }
 };
 
-TEST_F(Companion, CommandLinesItCannotTakeGetTheUsageAndStatus2)
+// The code of a record, as quorvane-db gives it.
+std::string code_of(const qv::BoardRecord& r)
 {
-    const char* wrong[] = {"", "frobnicate own.db", "list", "list own.db own.db", "show own.db 1",
-                           "show own.db x -o a.png", "code own.db 0", "code own.db", "solve own.db 1 2",
-                           "add own.db", "merge own.db", "check"};
-    for (const char* args : wrong) {
-        auto r = run_db(args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("Usage: quorvane-db"), std::string::npos) << args;
-        EXPECT_EQ(r.out, "") << args;
+    write_file("code.tmp", bytes_of(r));
+    auto got = run_db("code code.tmp 1");
+    EXPECT_EQ(got.status, 0) << got.err;
+    return got.out.substr(0, got.out.find('\n'));
+}
+
+TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
+{
+    write_file("one.db", database({deals[0]}));
+    write_file("empty.db", word(0));
+    write_file("tiny.db", "\x01");
+    write_file("cut.sav", save_file(deals[0], deals[0]).substr(0, 3553));
+    write_file("long.sav", save_file(deals[0], deals[0]) + "x");
+    write_file("cut.tmp", bytes_of(deals[0]).substr(0, 1199));
+    write_file("long.tmp", bytes_of(deals[0]) + "xy");
+    const std::string code = code_of(deals[1]);
+    auto changed = [&](size_t at, char c) {
+        std::string t = code;
+        t[at] = c;
+        return t;
+    };
+    auto swapped = [&](size_t at) {
+        std::string t = code;
+        std::swap(t[at], t[at + 1]);
+        return t;
+    };
+    size_t pair = 40;   // two neighbours that differ, so that swapping them changes the code
+    while (code[pair] == code[pair + 1]) ++pair;
+    const std::string refused = "quorvane-db: code 1 is refused: ";
+    const std::string list = "Usage: quorvane-db list [--solve] FILE\n", show = "Usage: quorvane-db show FILE [N] -o PNG [--scale K]\n";
+    const std::string code_usage = "Usage: quorvane-db code FILE [N]\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string err, out = "";
+    };
+    const Case cases[] = {
+        {"list --solv own.db", 2, "quorvane-db: list: unknown option --solv\n" + list},
+        {"list", 2, "quorvane-db: list takes one file\n" + list},
+        {"list own.db own.db", 2, "quorvane-db: list takes one file\n" + list},
+        {"list --solve --solve own.db", 2, "quorvane-db: list: --solve given twice\n" + list},
+        {"show own.db 1", 2, "quorvane-db: show takes -o PNG\n" + show},
+        {"show one.db -o", 2, "quorvane-db: show: -o needs a value\n" + show},
+        {"show one.db -o a.png --scale 0", 2, "quorvane-db: show: --scale takes a whole number from 1 to 10\n" + show},
+        {"show own.db x -o a.png", 2, "quorvane-db: \"x\" is no board number (1 to 32767)\n" + show},
+        {"code own.db 0", 2, "quorvane-db: \"0\" is no board number (1 to 32767)\n" + code_usage},
+        {"code own.db", 2, "quorvane-db: own.db: the database holds 3 boards: say which, 1 to 3\n" + code_usage},
+        {"code own.db -3", 2, "quorvane-db: \"-3\" is no board number (1 to 32767)\n" + code_usage},
+        {"code own.db 4", 1, "quorvane-db: own.db: the database holds 3 boards, no board 4\n"},
+        {"code one.db 2", 1, "quorvane-db: one.db: the database holds 1 board, no board 2\n"},
+        {"code empty.db", 1, "quorvane-db: empty.db: the database holds 0 boards\n"},
+        {"code tiny.db", 1, "quorvane-db: tiny.db: byte 0: no count: the file holds 1 byte\n"},
+        {"code cut.sav", 1, "quorvane-db: cut.sav: byte 3553: cut short: 3553 bytes, where a save file holds 3554\n"},
+        {"solve long.sav", 1, "quorvane-db: long.sav: byte 3554: too long: 1 byte more than the 3554 of a save file\n"},
+        {"solve own.db 1 2", 2, "quorvane-db: solve takes a file and, for more boards than one, a number\nUsage: quorvane-db solve FILE [N]\n"},
+        {"check", 2, "quorvane-db: check takes one file or more\nUsage: quorvane-db check FILE...\n"},
+        {"merge own.db", 2, "quorvane-db: merge takes the own database and the other file\nUsage: quorvane-db merge OWN OTHER\n"},
+        {"add own.db", 2, "quorvane-db: add takes a database and one code or more\nUsage: quorvane-db add DATABASE CODE...\n"},
+        {"add own.db -f " + code, 2, "quorvane-db: add: unknown option -f\nUsage: quorvane-db add DATABASE CODE...\n"},
+        {"add t.db " + code.substr(1), 2, refused + "it has 140 characters, a code has 141; nothing was added\n"},
+        {"add t.db R" + code.substr(1), 2, refused + "it does not begin with Q1; nothing was added\n"},
+        {"add t.db " + changed(29, '_'), 2, refused + "character 30, '_', is no letter or digit; nothing was added\n"},
+        {"add t.db " + changed(56, code[56] == 'a' ? 'b' : 'a'), 2,
+         refused + "its check digits do not match the rest: character 57 looks mistyped; nothing was added\n"},
+        {"add t.db " + changed(138, code[138] == 'a' ? 'b' : 'a'), 2,
+         refused + "its check digits do not match the rest: character 139 looks mistyped; nothing was added\n"},
+        {"add t.db " + swapped(pair), 2,
+         refused + "its check digits do not match the rest: characters " + std::to_string(pair + 1) + " and " +
+             std::to_string(pair + 2) + " look swapped; nothing was added\n"},
+        {"check tiny.db cut.sav long.sav cut.tmp long.tmp", 1, "",
+         "tiny.db: database: byte 0: no count: the file holds 1 byte\n"
+         "cut.sav: save file: byte 3553: cut short: 3553 bytes, where a save file holds 3554\n"
+         "long.sav: save file: byte 3554: too long: 1 byte more than the 3554 of a save file\n"
+         "cut.tmp: current-game file: byte 1199: cut short: 1199 bytes, where a current-game file holds 1200\n"
+         "long.tmp: current-game file: byte 1200: too long: 2 bytes more than the 1200 of a current-game file\n"},
+        {"check one.db empty.db", 0, "", "one.db: sound database of 1 board\nempty.db: sound database of 0 boards\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = run_db(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
     }
+    EXPECT_FALSE(qvtest::fs::exists("t.db")) << "a refused code writes nothing";
+    EXPECT_FALSE(qvtest::fs::exists("a.png"));
+
+    // With no command, or one it does not know, the whole usage; --help gives the same on stdout.
     auto help = run_db("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"list", "check", "show", "code", "add", "merge", "solve"})
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
-    EXPECT_NE(help.out.find("list [--solve] FILE"), std::string::npos);
+    EXPECT_EQ(run_db("").err, help.out);
+    auto unknown = run_db("frobnicate own.db");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "quorvane-db: no command \"frobnicate\"\n" + help.out);
+}
+
+TEST_F(Companion, TheBoardNumberMayBeLeftOutForAFileOfOneBoard)
+{
+    write_file("one.db", database({deals[2]}));
+    write_file("game.tmp", bytes_of(deals[2]));
+    write_file("game.sav", save_file(deals[2], deals[2]));
+    const std::string want = code_of(deals[2]) + "\n";
+    for (const char* file : {"one.db", "game.tmp", "game.sav"}) {
+        auto r = run_db(std::string("code ") + file);
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        EXPECT_EQ(r.out, want) << file;
+        EXPECT_EQ(run_db(std::string("solve ") + file).out, run_db(std::string("solve ") + file + " 1").out) << file;
+    }
 }
 
 TEST(CompanionProgram, LinksNoWindowLibrary)
@@ -169,6 +265,18 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
         r.fill(0xFF);
         return r;
     }();
+    // One tile of kind 6 made a 7: every position filled, but five sevens and three sixes.
+    auto six_to_seven = [](qv::BoardRecord r) {
+        for (size_t i = 0; i < r.size(); i += 2)
+            if (r[i] == 6 && r[i + 1] == 0) {
+                r[i] = 7;
+                break;
+            }
+        return r;
+    };
+    const std::string deck = "the tiles are not a deck's: 3 of kind 6 where a deck has 4, 5 of kind 7 where a deck has 4";
+    const std::string deck_db = "byte 1202: record 2: " + deck, deck_tmp = "current-game file: byte 0: the board: " + deck;
+    const std::string deck_sav = "save file: byte 0: starting board: " + deck;
     // (1, 0, 0) at byte 80 is a layout position; (0, 0, 0) at byte 0 is not.
     struct Case {
         const char* name;
@@ -181,11 +289,13 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
         {"tiny.db", "\x01", "database: byte 0: no count"},
         {"negative.db", word(-3) + bytes_of(deals[0]), "database: byte 0: the count -3 is negative"},
         {"short.db", database({deals[0], deals[1]}).substr(0, 1500), "byte 1500: record 2 of 2 is cut short"},
-        {"long.db", database({deals[0]}) + "xyz", "byte 1202: 3 bytes beyond the last counted record"},
         {"offlayout.db", database({deals[0], with(deals[1], 0, 5, 0)}),
          "byte 1202: record 2: cell (0,0,0) holds a tile, but the layout has no place there"},
         {"hole.db", database({with(deals[0], 80, 0xFF, 0xFF)}), "byte 82: record 1: cell (1,0,0) of the layout is empty"},
         {"code.db", database({with(deals[0], 80, 45, 0)}), "byte 82: record 1: cell (1,0,0) holds 45, which is no tile"},
+        {"deck.db", database({deals[0], six_to_seven(deals[1])}), deck_db.c_str()},
+        {"deck.tmp", bytes_of(six_to_seven(deals[0])), deck_tmp.c_str()},
+        {"deck.sav", save_file(six_to_seven(deals[0]), deals[0]), deck_sav.c_str()},
         {"game.tmp", bytes_of(deals[0]), nullptr},
         {"badgame.tmp", bytes_of(with(deals[0], 80, 0xFF, 0xFF)), "current-game file: byte 80: the board"},
         {"sound.sav", save_file(deals[0], empty), nullptr},
@@ -207,11 +317,121 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
         }
         EXPECT_EQ(read_file(c.name), c.bytes) << c.name << " was only read";
     }
+    // No command takes a board that is not the deck's as a deal.
+    EXPECT_EQ(lines_of(run_db("list deck.db").out).at(2).substr(11), "incomplete");
+    const std::pair<const char*, std::string> refused[] = {
+        {"code deck.db 2", "deck.db: " + deck_db},
+        {"solve deck.db 2", "deck.db: " + deck_db},
+        {"show deck.db 2 -o deck.png", "deck.db: " + deck_db},
+        {"code deck.tmp", "deck.tmp: byte 0: the board: " + deck},
+    };
+    for (const auto& [command, err] : refused) {
+        auto r = run_db(command);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, "quorvane-db: " + err + "\n") << command;
+    }
     auto all = run_db("check sound.db game.tmp sound.sav");
     EXPECT_EQ(all.status, 0) << all.out;
     auto one_bad = run_db("check sound.db hole.db sound.sav nowhere.db");
     EXPECT_EQ(one_bad.status, 1);
     EXPECT_EQ(lines_of(one_bad.out).size(), 4u) << one_bad.out;
+}
+
+// A database whose count falls short of its records: what check and list say, and what add makes of it,
+// which is what the next win does: every whole record kept and counted, a record cut off dropped.
+TEST_F(Companion, RecordsBeyondTheCountAreNamedListedAndKeptByAdd)
+{
+    const qv::BoardRecord &a = deals[0], &b = deals[1], &s = deals[2];
+    qv::BoardRecord junk = deals[3];
+    junk[0] = 7;   // a tile at (0, 0, 0), off the layout
+    junk[1] = 0;
+    const std::string add_s = "add x.db " + code_of(s);
+    const std::string sound = "x.db: sound database of 1 board\n";
+    auto tail_line = [](int n) {
+        return "x.db: database: byte 1202: " + std::to_string(n) + (n == 1 ? " byte" : " bytes") +
+               " of a record cut off at the end; the next win or merge drops " + (n == 1 ? "it" : "them") + "\n";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int check_status;
+        std::string check_out;
+        int beyond;            // records list marks as beyond the count
+        int add_status;
+        std::string added;     // the database add leaves; empty: as it was
+    };
+    const Case cases[] = {
+        {"[a, b]/1", word(1) + bytes_of(a) + bytes_of(b), 0,
+         sound + "x.db: database: byte 1202: board 2 lies beyond the count of 1; the next win or merge keeps it "
+                 "and counts it\n",
+         1, 0, database({a, b, s})},
+        {"[a, b, s]/1", word(1) + bytes_of(a) + bytes_of(b) + bytes_of(s), 0,
+         sound + "x.db: database: byte 1202: boards 2 and 3 lie beyond the count of 1; the next win or merge "
+                 "keeps them and counts them\n",
+         2, 0, database({a, b, s})},
+        {"tail of 1", database({a}) + bytes_of(b).substr(0, 1), 0, sound + tail_line(1), 0, 0, database({a, s})},
+        {"tail of 600", database({a}) + bytes_of(b).substr(0, 600), 0, sound + tail_line(600), 0, 0, database({a, s})},
+        {"tail of 1199", database({a}) + bytes_of(b).substr(0, 1199), 0, sound + tail_line(1199), 0, 0,
+         database({a, s})},
+        {"no deal beyond", word(1) + bytes_of(a) + bytes_of(junk), 1,
+         "x.db: database: byte 1202: record 2 (beyond the count): cell (0,0,0) holds a tile, but the layout has "
+         "no place there\n"
+         "x.db: database: byte 1202: board 2 lies beyond the count of 1; the next win or merge leaves the file as "
+         "it is, as record 2 is no dealt board\n",
+         1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        write_file("x.db", c.bytes);
+        auto check = run_db("check x.db");
+        EXPECT_EQ(check.status, c.check_status) << c.name;
+        EXPECT_EQ(check.out, c.check_out) << c.name;
+        auto lines = lines_of(run_db("list x.db").out);
+        ASSERT_EQ(lines.size(), 2u + c.beyond) << c.name;
+        EXPECT_EQ(lines[0], "1") << c.name;
+        for (int k = 1; k <= 1 + c.beyond; ++k)
+            EXPECT_EQ(lines[k].size() > 20 && lines[k].substr(lines[k].size() - 17) == " beyond the count", k > 1)
+                << c.name << ": " << lines[k];
+        auto added = run_db(add_s);
+        EXPECT_EQ(added.status, c.add_status) << c.name << ": " << added.err;
+        EXPECT_TRUE(read_file("x.db") == (c.added.empty() ? c.bytes : c.added)) << c.name;
+    }
+}
+
+// add and merge write where a link leads, and keep the link; a link that leads nowhere changes nothing.
+TEST_F(Companion, AddAndMergeWriteWhereALinkLeads)
+{
+    namespace fs = qvtest::fs;
+    fs::create_directories("sync");
+    write_file("sync/boards.db", database({deals[0]}));
+    fs::create_symlink("sync/boards.db", "linked.db");
+    const std::string code = code_of(deals[1]);
+    auto added = run_db("add linked.db " + code);
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_TRUE(fs::is_symlink("linked.db"));
+    EXPECT_TRUE(read_file("sync/boards.db") == database({deals[0], deals[1]}));
+
+    fs::create_symlink("missing/boards.db", "nowhere.db");
+    auto nowhere = run_db("add nowhere.db " + code);
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "quorvane-db: nowhere.db: cannot write the database; it is as it was\n");
+    EXPECT_TRUE(fs::is_symlink("nowhere.db"));
+    EXPECT_FALSE(fs::exists("missing"));
+
+    fs::create_directories("game");
+    write_file("sync/own.db", database({deals[2]}));
+    fs::create_symlink("../sync/own.db", "game/quorvane.db");
+    auto merged = run_db("merge game/quorvane.db sync/boards.db");
+    EXPECT_EQ(merged.status, 0) << merged.out;
+    EXPECT_TRUE(fs::is_symlink("game/quorvane.db"));
+    EXPECT_TRUE(read_file("sync/own.db") == database({deals[2], deals[0], deals[1]}));
+
+    fs::create_directories("lost");
+    fs::create_symlink("../missing/own.db", "lost/quorvane.db");
+    auto lost = run_db("merge lost/quorvane.db sync/boards.db");
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.out, "Cannot open database\n");
+    EXPECT_TRUE(fs::is_symlink("lost/quorvane.db"));
+    EXPECT_FALSE(fs::exists("missing"));
 }
 
 TEST_F(Companion, ShowDrawsExactlyTheGamesStartScreen)
@@ -227,6 +447,17 @@ TEST_F(Companion, ShowDrawsExactlyTheGamesStartScreen)
     const std::string start = read_file("start.png");
     ASSERT_GT(start.size(), 100u);
     EXPECT_TRUE(read_file("shown.png") == start);
+
+    // Scaled, the 4:3 picture the window shows (tests/x11/show_scaled.sh holds it against the window).
+    ASSERT_EQ(run_db("show one.db --scale 2 -o scaled.png").status, 0);
+    const std::string scaled = read_file("scaled.png");
+    ASSERT_GT(scaled.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (uint8_t(scaled[at]) << 24) | (uint8_t(scaled[at + 1]) << 16) | (uint8_t(scaled[at + 2]) << 8) |
+               uint8_t(scaled[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640);   // the header's width and height
+    EXPECT_EQ(be32(20), 480);
 
     EXPECT_EQ(run_db("show one.db 2 -o two.png").status, 1);
     EXPECT_FALSE(qvtest::fs::exists("two.png"));
@@ -261,6 +492,15 @@ TEST_F(Companion, CodesRoundTripAndAMistypedCodeIsRefused)
         EXPECT_EQ(r.status, 2) << "character " << at;
         EXPECT_FALSE(qvtest::fs::exists("typo.db")) << "character " << at;
     }
+    // A share link stands for its code, wherever it is given.
+    auto linked = run_db("add link.db 'https://example.org/quorvane/?x=1&board=" + codes[0] + "&y=2#top' " +
+                         "'?board=" + codes[1] + "'");
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(linked.out, "added 2, already stored 0: 2 boards\n");
+    EXPECT_TRUE(read_file("link.db") == database({deals[0], deals[1]}));
+    EXPECT_EQ(run_db("add link.db https://example.org/?board=#" + codes[2]).err,
+              "quorvane-db: code 1 is refused: it has 0 characters, a code has 141; nothing was added\n");
+
     std::string swapped = codes[1];
     std::swap(swapped[40], swapped[41]);
     if (swapped != codes[1]) {

@@ -29,7 +29,7 @@ using qvtest::write_file;
 using Pair = std::pair<TilePos, TilePos>;
 
 // A complete deal with a known way through: free pairs are taken off the full layout at random until
-// none is left, then each pair is given a kind of its own turn, so that the pairs match in that order.
+// none is left, then the deck's tiles are laid out two by two on the pairs, so that the pairs match in that order.
 std::pair<qv::BoardRecord, std::vector<Pair>> solvable_record()
 {
     for (unsigned seed = 1;; ++seed) {
@@ -49,7 +49,7 @@ std::pair<qv::BoardRecord, std::vector<Pair>> solvable_record()
         }
         if (pairs.size() != 72) continue;
         for (size_t j = 0; j < pairs.size(); ++j) {
-            const auto kind = static_cast<qv::TileCode>(j % 22);   // kinds that match only themselves
+            const qv::TileCode kind = qv::builtin_deck[2 * j];   // the deck holds each kind in pairs
             b.at(pairs[j].first) = kind, b.at(pairs[j].second) = kind;
         }
         qv::BoardRecord r;

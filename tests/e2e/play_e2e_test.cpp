@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/rules.h"
@@ -14,6 +13,7 @@
 #include "res/sprites.h"
 #include "support/scripted_win.h"
 #include "support/test_support.h"
+#include "view/board_render.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # run.sh: the installed game: its layout, the launcher and the player's directory, a new install
-# beside a player's files, the companion quorvane-db, and the Debian package started from an
-# extracted root.
-#   run.sh layout|launcher|rebuild|companion|deb BUILD_DIR GAME_DIR [CMAKE CPACK]
+# beside a player's files, resources kept through links, the companion quorvane-db, and the Debian
+# package started from an extracted root.
+#   run.sh layout|launcher|rebuild|links|companion|deb BUILD_DIR GAME_DIR [CMAKE CPACK]
 set -u
 case=$1 build=$2 game_dir=$3 cmake=${4:-cmake} cpack=${5:-cpack}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -19,7 +20,8 @@ export HOME=$tmp/home
 player_dir=$HOME/.local/share/quorvane
 
 app=org.quorvane.Quorvane
-resources=(fnt07x07.dat sym20x23.dat sym10x10.dat sym30x15.dat sym30x10.dat sym16x16.dat sym50x50.dat)
+# The resource files' names, as the build reads them from res/resource_files.h.
+read -ra resources <<<"${QV_RESOURCE_FILES:?run.sh is run by ctest, which names the resource files}"
 icon_sizes=(16 24 32 48 64 128 256)
 
 install_to() {  # PREFIX
@@ -93,6 +95,7 @@ if [ "$case" = layout ]; then
     need desktop-file-validate desktop-file-utils
     need appstreamcli appstream
     need groff groff-base
+    need node nodejs
     p=$tmp/prefix
     install_to "$p"
 
@@ -116,14 +119,19 @@ if [ "$case" = layout ]; then
     done
     same_resources "$game_dir" "$p/share/quorvane" || fail "the installed resources are not the built ones"
 
+    # Each icon: the tiles opaque in the middle, the desktop showing through at the corners.
     for s in "${icon_sizes[@]}"; do
         png=$p/share/icons/hicolor/${s}x$s/apps/$app.png
         file -b "$png" | grep -q "^PNG image data, $s x $s," || fail "icon $s: $(file -b "$png")"
+        m=$((s - 1))
+        alpha=$(node "$here/png_alpha.js" "$png" 0 0 $m 0 0 $m $m $m $((s / 2)) $((s / 2)) | paste -sd' ')
+        [ "$alpha" = "$s $s 0 0 0 0 255" ] || fail "icon $s: size and opacity of corners and middle are '$alpha'"
     done
     desktop=$p/share/applications/$app.desktop
     desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
     grep -qx 'Exec=quorvane' "$desktop" || fail "the desktop entry does not start the launcher"
     grep -qx "Icon=$app" "$desktop" || fail "the desktop entry names another icon"
+    grep -qx "StartupWMClass=$app" "$desktop" || fail "the desktop entry expects its window under another class"
     metainfo=$p/share/metainfo/$app.metainfo.xml
     appstreamcli validate --no-net "$metainfo" >"$tmp/appstream" 2>&1 || { cat "$tmp/appstream"; fail "appstreamcli does not accept the metadata"; }
     grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" || fail "the metadata launches another desktop entry"
@@ -204,7 +212,7 @@ if [ "$case" = rebuild ]; then
     head -c 2402 /dev/urandom >"$player_dir/quorvane.db"
     head -c 3554 /dev/urandom >"$player_dir/quorvane.sav"
     mkdir "$tmp/kept" && cp "$player_dir/quorvane.db" "$player_dir/quorvane.sav" "$tmp/kept/"
-    printf 'an older picture file' >"$player_dir/sym20x23.dat"
+    printf 'an older picture file' >"$player_dir/${resources[1]}"
 
     rm -rf "$tmp/build-play"
     install_to "$stage"
@@ -215,6 +223,38 @@ if [ "$case" = rebuild ]; then
         cmp "$tmp/kept/$f" "$player_dir/$f" || fail "$f changed"
     done
     echo "rebuild: the player's database and save byte for byte as they were, the resources current"
+    exit 0
+fi
+
+if [ "$case" = links ]; then
+    # Resources the player keeps elsewhere through links: renewed where the links lead, the links
+    # kept; a link into a missing directory stops the launcher with its message, nothing made.
+    p=$tmp/prefix
+    install_to "$p"
+    mkdir -p "$player_dir" "$tmp/kept/art"
+    printf 'an older picture file' >"$tmp/kept/sym20x23.dat"
+    ln -s "$tmp/kept/sym20x23.dat" "$player_dir/sym20x23.dat"
+    ln -s ../../../../kept/art/sym10x10.dat "$player_dir/sym10x10.dat"   # relative, its target not there yet
+    play "$tmp/a" "$p/bin/quorvane" linked.png
+    [ -s "$player_dir/linked.png" ] || fail "the game did not start with linked resources"
+    for r in sym20x23.dat sym10x10.dat; do
+        [ -L "$player_dir/$r" ] || fail "the link $r was replaced by a file"
+    done
+    [ "$(readlink "$player_dir/sym10x10.dat")" = ../../../../kept/art/sym10x10.dat ] || fail "the relative link changed"
+    cmp -s "$tmp/kept/sym20x23.dat" "$p/share/quorvane/sym20x23.dat" || fail "the linked sym20x23.dat was not renewed"
+    cmp -s "$tmp/kept/art/sym10x10.dat" "$p/share/quorvane/sym10x10.dat" || fail "the linked sym10x10.dat was not made"
+    same_resources "$player_dir" "$p/share/quorvane" || fail "the per-user directory lacks the current resources"
+    ls -A "$tmp/kept" "$tmp/kept/art" | grep -q '^\.' && fail "a temporary file was left beside a target"
+
+    rm "$player_dir/sym30x15.dat" && ln -s "$tmp/missing/sym30x15.dat" "$player_dir/sym30x15.dat"
+    (ls -lA "$player_dir"; ls -lA "$tmp/kept") >"$tmp/before"
+    (cd "$tmp/a" && QUORVANE_SCRIPT=play.txt "$p/bin/quorvane" >/dev/null 2>"$tmp/err")
+    status=$?
+    [ $status -eq 1 ] && grep -q 'cannot put sym30x15.dat' "$tmp/err" ||
+        fail "a link into a missing directory: status $status, '$(cat "$tmp/err")'"
+    (ls -lA "$player_dir"; ls -lA "$tmp/kept") | diff "$tmp/before" - || fail "a refused start changed the files"
+    [ ! -e "$tmp/missing" ] || fail "the missing directory was made"
+    echo "links: linked resources renewed where they lead, the links kept; a dangling one refused"
     exit 0
 fi
 

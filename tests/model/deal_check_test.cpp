@@ -1,7 +1,9 @@
 // deal_check_test.cpp: which boards, records and undo lists pass as belonging to a real game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "model/board.h"
 #include "model/deal_check.h"
@@ -20,6 +22,15 @@ Board dealt()
     return b;
 }
 
+// The first layout position that holds `code`.
+qv::TilePos first_of(const Board& b, qv::TileCode code)
+{
+    for (const qv::TilePos& p : qv::layout_table)
+        if (b.at(p) == code) return p;
+    ADD_FAILURE() << "no tile " << code;
+    return qv::layout_table[0];
+}
+
 TEST(DealCheck, BoardsAndRecords)
 {
     struct Case {
@@ -36,7 +47,12 @@ TEST(DealCheck, BoardsAndRecords)
          [](Board& b) { b.cells.fill(NO_TILE), b.at(14, 7, 4) = 5; }, false, false},
         {"code 45", [](Board& b) { b.at(6, 3, 4) = 45; }, false, false},
         {"code -2", [](Board& b) { b.at(6, 3, 4) = -2; }, false, false},
-        {"code 44 and 0", [](Board& b) { b.at(6, 3, 4) = 44, b.at(0, 3, 0) = 0; }, true, true},
+        {"two tiles swapped", [](Board& b) { std::swap(b.at(6, 3, 4), b.at(0, 3, 0)); }, true, true},
+        {"one tile of kind 6 made a 7", [](Board& b) { b.at(first_of(b, 6)) = 7; }, false, true},
+        {"a four-tile kind made a two-tile kind", [](Board& b) { b.at(first_of(b, 0)) = 44; }, false, true},
+        {"every tile one kind", [](Board& b) { for (auto p : qv::layout_table) b.at(p) = 3; }, false, true},
+        {"two kinds traded, the count of tiles kept",
+         [](Board& b) { b.at(first_of(b, 18)) = 19, b.at(first_of(b, 20)) = 18; }, false, true},
     };
     for (const Case& c : cases) {
         Board b = dealt();
@@ -46,6 +62,22 @@ TEST(DealCheck, BoardsAndRecords)
         qv::BoardRecord r;
         qv::board_to_record(b, r);
         EXPECT_EQ(qv::is_complete_deal(r), c.complete) << c.what << " (record)";
+    }
+}
+
+// Four of each of kinds 0-17 and 26-34 and two of each of 18-25 and 35-44, in any order, is a deal.
+TEST(DealCheck, TheDecksKindsInAnyOrder)
+{
+    std::vector<qv::TileCode> tiles;
+    for (qv::TileCode k = 0; k <= 44; ++k)
+        for (int n = 0; n < ((k >= 18 && k <= 25) || k >= 35 ? 2 : 4); ++n) tiles.push_back(k);
+    ASSERT_EQ(tiles.size(), 144u);
+    for (int turn = 0; turn < 2; ++turn) {
+        Board b;
+        b.cells.fill(NO_TILE);
+        for (int i = 0; i < qv::TILE_COUNT; ++i) b.at(qv::layout_table[i]) = tiles[static_cast<size_t>(i)];
+        EXPECT_TRUE(qv::is_complete_deal(b)) << (turn ? "reversed" : "sorted");
+        std::reverse(tiles.begin(), tiles.end());
     }
 }
 

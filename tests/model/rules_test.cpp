@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "model/board.h"
 #include "model/rules.h"
 #include "platform/platform.h"
 #include "session/play_fixture.h"
+#include "view/board_render.h"
 
 namespace {
 

@@ -46,7 +46,7 @@ int middle_and_ends(const TilePos& p)
 enum class Deck { game, common };
 
 // A verdict is judged by the plain search on boards small enough for it, and on whole deals by the other
-// search: the move search alone, within its first share of the allowance, and the search over partners
+// search: the search over moves alone, within its first share of the allowance, and the search over partners
 // alone share little. A choice ruled out or a reason cut too short would call a won board lost.
 struct VerdictCase {
     const char* name;

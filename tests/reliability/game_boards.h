@@ -16,6 +16,12 @@ inline std::string le16(int v) { return {static_cast<char>(v & 0xFF), static_cas
 // The starting board of the deal of a seed, as its 1200-byte record.
 inline std::string deal(int seed) { return dbtest::record_bytes(dbtest::deal_record(static_cast<uint16_t>(seed))); }
 
+// That deal with one tile changed to another kind: no deal lays it.
+inline std::string changed_deal(int seed)
+{
+    return dbtest::record_bytes(dbtest::one_kind_changed(dbtest::deal_record(static_cast<uint16_t>(seed))));
+}
+
 inline std::string database(const std::vector<int>& seeds)
 {
     std::string db = le16(static_cast<int>(seeds.size()));

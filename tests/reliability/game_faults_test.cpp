@@ -137,6 +137,30 @@ TEST_F(GameFaults, AWinOverABadDatabaseRingsTheBellAndLeavesIt)
     }
 }
 
+// A game file linked into a directory that is not there fails as a file that cannot be opened:
+// the bell, the link as it was, nothing made where it points.
+TEST_F(GameFaults, GameFilesLinkedIntoAMissingDirectoryRingTheBell)
+{
+    const NearlyWon game;
+    const std::string keyboard = "mouse none\nwait 30\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"quorvane.sav", keyboard + "key S\nkey Enter\nwait 30\n"},   // the save
+        {"quorvane.tmp", keyboard + "key R\nkey Enter\nwait 30\n"},   // the restore
+        {"quorvane.db", game.keys},                                  // the win after a restore
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        for (const char* f : {"quorvane.sav", "quorvane.tmp", "quorvane.db"}) fs::remove(f);
+        if (std::string(name) != "quorvane.sav") write_file("quorvane.sav", game.save);
+        fs::create_symlink("missing/" + std::string(name), name);
+        const auto r = qvrel::run_game(keys);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_TRUE(r.bell());
+        EXPECT_EQ(fs::is_symlink(name) ? fs::read_symlink(name).string() : "no link", "missing/" + std::string(name));
+        EXPECT_FALSE(fs::exists("missing"));
+    }
+}
+
 TEST_F(GameFaults, ASaveThatCannotBeWrittenRingsTheBellAndKeepsTheEarlierSave)
 {
     const std::string old_save = deal(73) + deal(73) + std::string(1154, '\0');
@@ -257,6 +281,8 @@ TEST_F(GameFaults, BadFilesOfAMergeShowTheDocumentedMessages)
         {"other file cut short", database({83, 84}).substr(0, 1500), true, "file read error"},
         {"other file with a negative count", qvrel::le16(-1) + deal(83), true, "file read error"},
         {"other record no deal", qvrel::le16(1) + std::string(1200, '\x09'), true, "file read error"},
+        {"other record with a tile of another kind", qvrel::le16(2) + deal(83) + qvrel::changed_deal(84), true,
+         "file read error"},
         {"no own database", database({83}), false, "Cannot open database"},
     };
     for (const Case& c : cases) {
@@ -290,6 +316,8 @@ TEST_F(GameFaults, BadDatabaseRecordsShowTheDocumentedMessages)
          "Database read error"},
         {"a record cut short", [] { write_file("quorvane.db", database({91}).substr(0, 1000)); },
          "Database read error"},
+        {"a record with a tile of another kind",
+         [] { write_file("quorvane.db", qvrel::le16(1) + qvrel::changed_deal(91)); }, "Database read error"},
         {"a directory in its place",
          [] {
              fs::create_directory("quorvane.db");
@@ -323,6 +351,8 @@ TEST_F(GameFaults, ABadSaveFileRingsTheBellAndTheGameGoesOnUnchanged)
         {"a save cut short", game.save.substr(0, 3000)},
         {"an undo count past the list", game.save.substr(0, 3552) + qvrel::le16(73)},
         {"a starting board that is no deal", std::string(1200, '\x03') + game.save.substr(1200)},
+        {"a starting board with a tile of another kind",
+         qvrel::changed_deal(71) + game.save.substr(1200)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

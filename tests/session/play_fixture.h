@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "model/board.h"
@@ -18,6 +17,7 @@
 #include "res/assets.h"
 #include "session/entry.h"
 #include "support/test_support.h"
+#include "view/board_render.h"
 
 namespace playtest {
 

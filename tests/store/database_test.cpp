@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ struct Database : ::testing::Test {
     void SetUp() override { write_file(qv::CURRENT_GAME_FILE, record_bytes(won)); }
     static std::string db() { return read_file(qv::DATABASE_FILE); }
     static bool exists(const char* p) { return qvtest::fs::exists(p); }
+
+    // A win over a database file, with the current-game file it was won from.
+    struct Case {
+        const char* what;
+        std::string current;    // the current-game file; "-" for none
+        std::string before;     // the database; "-" for none
+        qv::RecordStatus status;
+        std::string after;      // "=" for unchanged, "-" for none
+    };
+    static void run_cases(std::span<const Case> cases);
 };
 
 TEST_F(Database, FirstWinCreatesTheDatabase)
@@ -57,45 +68,63 @@ TEST_F(Database, EachBoardIsStoredOnce)
 TEST_F(Database, RecordingOverOddFiles)
 {
     const std::string other_db = db_bytes({other});
-    const std::string stored = db_bytes({other, won});
     std::string not_dealt = record_bytes(won);
     const int top = 2 * qv::cell_index(6, 3, 4);
     not_dealt[top] = not_dealt[top + 1] = static_cast<char>(0xFF);   // the top tile taken off
-    struct Case {
-        const char* what;
-        std::string current;    // the current-game file; "-" for none
-        std::string before;     // the database; "-" for none
-        qv::RecordStatus status;
-        std::string after;      // "=" for unchanged, "-" for none
-    };
     const std::string dealt = record_bytes(won);
     const Case cases[] = {
         {"no database", dealt, "-", qv::RECORD_ADDED, db_bytes({won})},
         {"an empty database file", dealt, "", qv::RECORD_ADDED, db_bytes({won})},
         {"a database of one byte", dealt, "\x05", qv::RECORD_ADDED, db_bytes({won})},
         {"a count of 0", dealt, count_bytes(0), qv::RECORD_ADDED, db_bytes({won})},
-        {"the same board beyond the count, its count never written", dealt, other_db + dealt, qv::RECORD_ADDED,
-         stored},
-        {"half a record beyond the count", dealt, other_db + dealt.substr(0, 600), qv::RECORD_ADDED, stored},
         {"fewer records than counted", dealt, count_bytes(2) + record_bytes(other), qv::RECORD_FAILED, "="},
-        {"more records than counted, the count damaged", dealt, other_db + record_bytes(other) + dealt,
-         qv::RECORD_FAILED, "="},
         {"a negative count", dealt, count_bytes(-3) + record_bytes(other), qv::RECORD_FAILED, "="},
         {"no current-game file", "-", other_db, qv::RECORD_FAILED, "="},
         {"no current-game file, no database", "-", "-", qv::RECORD_FAILED, "-"},
         {"a short current-game file", dealt.substr(0, 1199), other_db, qv::RECORD_FAILED, "="},
         {"a current-game file that is no deal", not_dealt, other_db, qv::RECORD_FAILED, "="},
     };
+    run_cases(cases);
+}
+
+// A count that fell short of the complete records (a crash between a win's record and its count,
+// an older program): every complete record is kept and counted, part of one at the end dropped.
+TEST_F(Database, RecordsBeyondTheCount)
+{
+    const qv::BoardRecord b = deal_record(13);
+    const std::string a_b = record_bytes(other) + record_bytes(b), dealt = record_bytes(won);
+    std::vector<Case> cases = {
+        {"[a, b] counted 1", dealt, count_bytes(1) + a_b, qv::RECORD_ADDED, db_bytes({other, b, won})},
+        {"[a, b, s] counted 1", dealt, count_bytes(1) + a_b + dealt, qv::RECORD_ALREADY_STORED,
+         db_bytes({other, b, won})},
+        {"[a, s] counted 1, a win's count never written", dealt, count_bytes(1) + record_bytes(other) + dealt,
+         qv::RECORD_ALREADY_STORED, db_bytes({other, won})},
+        {"[a, s] and part of a record", dealt, db_bytes({other, won}) + dealt.substr(0, 600),
+         qv::RECORD_ALREADY_STORED, db_bytes({other, won})},
+        {"[a, b] counted 0, and a tile of another kind in b", dealt,
+         count_bytes(0) + record_bytes(other) + record_bytes(dbtest::one_kind_changed(b)), qv::RECORD_FAILED, "="},
+        {"[a] counted 1, then a record that is no deal", dealt, db_bytes({other}) + std::string(1200, '\x05'),
+         qv::RECORD_FAILED, "="},
+    };
+    for (size_t tail : {1u, 600u, 1199u})
+        cases.push_back({"[a, b] counted 1, and part of a record", dealt, count_bytes(1) + a_b + dealt.substr(0, tail),
+                         qv::RECORD_ADDED, db_bytes({other, b, won})});
+    run_cases(cases);
+}
+
+void Database::run_cases(std::span<const Case> cases)
+{
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", a database of " + std::to_string(c.before.size()) + " bytes");
         std::remove(qv::DATABASE_FILE);
         std::remove(qv::CURRENT_GAME_FILE);
         if (c.current != "-") write_file(qv::CURRENT_GAME_FILE, c.current);
         if (c.before != "-") write_file(qv::DATABASE_FILE, c.before);
-        EXPECT_EQ(qv::record_won_board(), c.status) << c.what;
+        EXPECT_EQ(qv::record_won_board(), c.status);
         if (c.after == "-")
-            EXPECT_FALSE(exists(qv::DATABASE_FILE)) << c.what;
+            EXPECT_FALSE(exists(qv::DATABASE_FILE));
         else
-            EXPECT_TRUE(db() == (c.after == "=" ? c.before : c.after)) << c.what;
+            EXPECT_TRUE(db() == (c.after == "=" ? c.before : c.after));
     }
 }
 
@@ -132,6 +161,9 @@ TEST_F(Database, ReadingRecords)
     write_file(qv::DATABASE_FILE, bad);
     EXPECT_EQ(qv::read_db_record(5, got), qv::DB_READ_ERROR);
     EXPECT_EQ(qv::read_db_record(6, got), qv::DB_OK);
+    write_file(qv::DATABASE_FILE, db_bytes({records[0], dbtest::one_kind_changed(records[1])}));
+    EXPECT_EQ(qv::read_db_record(0, got), qv::DB_OK);
+    EXPECT_EQ(qv::read_db_record(1, got), qv::DB_READ_ERROR) << "a tile of another kind";
     write_file(qv::DATABASE_FILE, bad.substr(0, 2 + 1200 * 60 + 1199));
     EXPECT_EQ(qv::read_db_record(60, got), qv::DB_READ_ERROR);
     EXPECT_EQ(qv::read_db_count(), 61);

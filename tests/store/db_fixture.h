@@ -24,6 +24,22 @@ inline qv::BoardRecord deal_record(uint16_t seed)
     return r;
 }
 
+// The record with one tile of kind 6 made a 7: every cell a tile code, but five sevens and three
+// sixes, which no deal lays.
+inline qv::BoardRecord one_kind_changed(const qv::BoardRecord& r)
+{
+    qv::Board b;
+    qv::record_to_board(r, b);
+    for (const qv::TilePos& p : qv::layout_table)
+        if (b.at(p) == 6) {
+            b.at(p) = 7;
+            break;
+        }
+    qv::BoardRecord out;
+    qv::board_to_record(b, out);
+    return out;
+}
+
 inline std::string count_bytes(int n)
 {
     return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF)};

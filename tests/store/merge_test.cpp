@@ -221,6 +221,7 @@ TEST_F(MergeFiles, ReadErrorsLeaveTheDatabaseAsItWas)
         {"own count promises more records", count_bytes(3) + good.substr(2), db_of_seeds({7})},
         {"other record with an unknown tile", good, db_bytes({deal_record(7), odd_code})},
         {"other record with a tile off the layout", good, db_bytes({off_layout})},
+        {"other record with a tile of another kind", good, db_bytes({deal_record(7), dbtest::one_kind_changed(deal_record(8))})},
     };
     for (const Case& c : cases) {
         fs::remove("quorvane.db-");
@@ -229,6 +230,42 @@ TEST_F(MergeFiles, ReadErrorsLeaveTheDatabaseAsItWas)
         EXPECT_EQ(merge(), qv::MergeOutcome::read_error) << c.name;
         EXPECT_EQ(read_file("quorvane.db"), c.own) << c.name;
         EXPECT_FALSE(fs::exists("quorvane.db-")) << c.name;
+    }
+}
+
+// An own database whose count fell short: its own boards are all its complete records, counted;
+// part of a record at its end is not carried over; the old file is the backup as it was.
+TEST_F(MergeFiles, OwnRecordsBeyondTheCount)
+{
+    const qv::BoardRecord a = deal_record(1), b = deal_record(2), s = deal_record(3);
+    const std::string a_b = record_bytes(a) + record_bytes(b), tail = record_bytes(b);
+    struct Case {
+        std::string what, own;
+        qv::MergeOutcome outcome;
+        std::string merged;   // "=" for the own database unchanged
+    };
+    std::vector<Case> cases = {
+        {"[a, b] counted 1", count_bytes(1) + a_b, qv::MergeOutcome::merged, db_bytes({a, b, s})},
+        {"[a, b, s] counted 1", count_bytes(1) + a_b + record_bytes(s), qv::MergeOutcome::merged, db_bytes({a, b, s})},
+        {"[a] counted 1, then a record that is no deal", db_bytes({a}) + std::string(1200, '\x05'),
+         qv::MergeOutcome::read_error, "="},
+        {"[a] counted 0, then a tile of another kind", count_bytes(0) + record_bytes(dbtest::one_kind_changed(a)),
+         qv::MergeOutcome::read_error, "="},
+    };
+    for (size_t n : {1u, 600u, 1199u})
+        cases.push_back({std::to_string(n) + " bytes of a record at the end", db_bytes({a}) + tail.substr(0, n),
+                         qv::MergeOutcome::merged, db_bytes({a, s})});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("quorvane.db-");
+        write_file("quorvane.db", c.own);
+        write_file("other.db", db_bytes({s}));
+        EXPECT_EQ(merge(), c.outcome);
+        EXPECT_TRUE(read_file("quorvane.db") == (c.merged == "=" ? c.own : c.merged));
+        if (c.outcome == qv::MergeOutcome::merged)
+            EXPECT_TRUE(read_file("quorvane.db-") == c.own);
+        else
+            EXPECT_FALSE(fs::exists("quorvane.db-"));
     }
 }
 

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "model/board.h"
 #include "model/picking.h"
 #include "model/rules.h"
 #include "platform/platform.h"
 #include "tests/support/scripted_win.h"
+#include "view/board_render.h"
 
 namespace {
 

@@ -27,6 +27,7 @@ const char* merge_word(qv::MergeOutcome o)
     case qv::MergeOutcome::cannot_open_other: return "cannot_open_other";
     case qv::MergeOutcome::cannot_open_own: return "cannot_open_own";
     case qv::MergeOutcome::cannot_create_scratch: return "cannot_create_scratch";
+    case qv::MergeOutcome::cannot_create_backup: return "cannot_create_backup";
     case qv::MergeOutcome::read_error: return "read_error";
     case qv::MergeOutcome::write_error: return "write_error";
     case qv::MergeOutcome::full: return "full";

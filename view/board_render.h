@@ -20,6 +20,7 @@ void draw_board(const Board& b);
 void redraw_board();
 void draw_counter(int n);
 void show_tiles_left();
+void redraw_play_screen();   // the screen cleared, the board (won: with the win picture), the counter
 void deselect_and_redraw();
 void draw_cursor(int show);
 

@@ -1,5 +1,5 @@
 // board_render.cpp: a board on the screen: tile placement and sides, the counter, the win picture, the keyboard cursor.
-#include "gfx/board_render.h"
+#include "view/board_render.h"
 
 #include "res/assets.h"
 
@@ -84,13 +84,18 @@ void draw_counter(int n)
 
 void show_tiles_left() { draw_counter(tiles_left); }
 
+void redraw_play_screen()
+{
+    clear_screen(BACKGROUND);
+    redraw_board();
+    show_tiles_left();
+}
+
 void deselect_and_redraw()
 {
     if (selected_code == NO_TILE) return;
     selected_code = NO_TILE;
-    clear_screen(BACKGROUND);
-    redraw_board();
-    show_tiles_left();
+    redraw_play_screen();
 }
 
 void draw_cursor(int show)

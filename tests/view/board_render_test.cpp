@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/board_render.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "res/assets.h"
+#include "view/board_render.h"
 
 namespace {
 
