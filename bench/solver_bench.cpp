@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 
+#include "bench/solve_tally.h"
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/solver.h"
@@ -49,28 +49,16 @@ void solve_deals(benchmark::State& state, void (*generator)())
     std::vector<qv::Board> boards;
     for (int s = 0; s < deals; ++s) boards.push_back(first_deal(static_cast<uint16_t>(s), generator));
     for (auto _ : state) {
-        int solved = 0, lost = 0, undecided = 0, slowest_seed = 0, stacked = 0;
-        double total = 0, slowest = 0;
+        qvbench::SolveTally tally;
+        int stacked = 0;
         uint64_t positions = 0;
         for (int s = 0; s < deals; ++s) {
-            auto start = std::chrono::steady_clock::now();
-            qv::SolveResult r = qv::solve_board(boards[s]);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            total += ms;
+            const qv::SolveResult r = tally.add(s, [&] { return qv::solve_board(boards[s]); });
             positions += r.positions;
-            if (ms > slowest) slowest = ms, slowest_seed = s;
-            solved += r.outcome == qv::SolveOutcome::solved;
-            lost += r.outcome == qv::SolveOutcome::no_solution;
             stacked += r.outcome == qv::SolveOutcome::no_solution && two_of_a_kind_stacked(boards[s]);
-            undecided += r.outcome == qv::SolveOutcome::undecided;
         }
-        state.counters["solved"] = solved;
-        state.counters["no_solution"] = lost;
-        state.counters["undecided"] = undecided;
+        tally.report(state, "slowest_seed");
         state.counters["lost_at_once"] = stacked;
-        state.counters["mean_ms"] = total / deals;
-        state.counters["slowest_ms"] = slowest;
-        state.counters["slowest_seed"] = slowest_seed;
         state.counters["positions"] = static_cast<double>(positions);
     }
 }
