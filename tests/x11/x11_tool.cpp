@@ -193,7 +193,7 @@ int match(Display* d, Window w, const char* png_path)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_tool size|pixels|close|grab|compare|class|icon ...\n");
+        std::fprintf(stderr, "usage: x11_tool size|pixels|close|grab|compare|match|class|icon ...\n");
         return 2;
     }
     if (std::strcmp(argv[1], "compare") == 0) return argc == 4 ? compare(argv[2], argv[3]) : 2;
