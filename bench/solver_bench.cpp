@@ -3,9 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstdlib>
 
+#include "bench/solve_tally.h"
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/solver.h"
@@ -27,32 +28,37 @@ qv::Board first_deal(uint16_t seed, void (*generator)())
     return qv::board;
 }
 
+// Whether the two tiles of a kind with only two lie in one column, one above the other: a deal with no
+// solution known at once, as the lower can never be free while the upper lies.
+bool two_of_a_kind_stacked(const qv::Board& b)
+{
+    std::array<int, qv::TILE_KINDS> count{};
+    for (const qv::TilePos& p : qv::layout_table) ++count[qv::match_class(b.at(p))];
+    for (const qv::TilePos& p : qv::layout_table) {
+        const qv::TileCode kind = qv::match_class(b.at(p));
+        if (count[kind] != 2) continue;
+        for (int layer = p.layer + 1; layer < qv::LAYERS && b.at(p.col, p.row, layer) != qv::NO_TILE; ++layer)
+            if (qv::match_class(b.at(p.col, p.row, layer)) == kind) return true;
+    }
+    return false;
+}
+
 void solve_deals(benchmark::State& state, void (*generator)())
 {
     const int deals = deal_count();
     std::vector<qv::Board> boards;
     for (int s = 0; s < deals; ++s) boards.push_back(first_deal(static_cast<uint16_t>(s), generator));
     for (auto _ : state) {
-        int solved = 0, lost = 0, undecided = 0, slowest_seed = 0;
-        double total = 0, slowest = 0;
+        qvbench::SolveTally tally;
+        int stacked = 0;
         uint64_t positions = 0;
         for (int s = 0; s < deals; ++s) {
-            auto start = std::chrono::steady_clock::now();
-            qv::SolveResult r = qv::solve_board(boards[s]);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            total += ms;
+            const qv::SolveResult r = tally.add(s, [&] { return qv::solve_board(boards[s]); });
             positions += r.positions;
-            if (ms > slowest) slowest = ms, slowest_seed = s;
-            solved += r.outcome == qv::SolveOutcome::solved;
-            lost += r.outcome == qv::SolveOutcome::no_solution;
-            undecided += r.outcome == qv::SolveOutcome::undecided;
+            stacked += r.outcome == qv::SolveOutcome::no_solution && two_of_a_kind_stacked(boards[s]);
         }
-        state.counters["solved"] = solved;
-        state.counters["no_solution"] = lost;
-        state.counters["undecided"] = undecided;
-        state.counters["mean_ms"] = total / deals;
-        state.counters["slowest_ms"] = slowest;
-        state.counters["slowest_seed"] = slowest_seed;
+        tally.report(state, "slowest_seed");
+        state.counters["lost_at_once"] = stacked;
         state.counters["positions"] = static_cast<double>(positions);
     }
 }

@@ -1,4 +1,4 @@
-// board.h: tile codes, the live board, the standard layout, the deck, the counters and the board record.
+// board.h: tile codes and their kinds, the live board, the standard layout, the deck, the counters and the board record.
 #pragma once
 
 #include <array>
@@ -8,6 +8,19 @@ namespace qv {
 
 using TileCode = int16_t;
 constexpr TileCode NO_TILE = -1;
+
+// The 45 tile kinds are codes 0..44. Their classes: the four seasons match each other, as do the four
+// flowers; every other kind matches only itself.
+constexpr int TILE_KINDS = 45;
+constexpr TileCode FIRST_SEASON = 22, LAST_SEASON = 25, FIRST_FLOWER = 35, LAST_FLOWER = 38;
+constexpr bool is_tile_code(int code) { return code >= 0 && code < TILE_KINDS; }
+// The lowest code of a kind's class: two tiles match exactly when these are equal.
+constexpr TileCode match_class(TileCode code)
+{
+    return code >= FIRST_SEASON && code <= LAST_SEASON   ? FIRST_SEASON
+           : code >= FIRST_FLOWER && code <= LAST_FLOWER ? FIRST_FLOWER
+                                                         : code;
+}
 
 struct TilePos {
     int16_t col, row, layer;

@@ -13,7 +13,6 @@ namespace {
 constexpr char PREFIX[] = "Q1";
 constexpr int DIGITS = 133;   // 62^133 > 45^144
 constexpr int CHECK_DIGITS = 6;   // 62^6 > 2^32
-constexpr int KINDS = 45;
 // Letters and digits only: chats leave them alone, where they would turn * _ ~ into markup.
 constexpr char ALPHABET[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -107,7 +106,7 @@ std::string board_code(const qv::Board& b)
 {
     Big n;
     for (int i = qv::TILE_COUNT - 1; i >= 0; --i)
-        multiply_add(n, KINDS, static_cast<uint32_t>(b.at(qv::layout_table[i])));
+        multiply_add(n, qv::TILE_KINDS, static_cast<uint32_t>(b.at(qv::layout_table[i])));
     std::string digits(DIGITS, '0');
     for (int i = DIGITS - 1; i >= 0; --i) digits[i] = ALPHABET[divide(n, 62)];
     return PREFIX + digits + check_of(digits);
@@ -144,7 +143,7 @@ bool board_from_code(const std::string& code, qv::Board& out, std::string* why)
     Big n;
     for (char ch : digits) multiply_add(n, 62, static_cast<uint32_t>(digit_of(ch)));
     out.cells.fill(qv::NO_TILE);
-    for (int i = 0; i < qv::TILE_COUNT; ++i) out.at(qv::layout_table[i]) = static_cast<qv::TileCode>(divide(n, KINDS));
+    for (int i = 0; i < qv::TILE_COUNT; ++i) out.at(qv::layout_table[i]) = static_cast<qv::TileCode>(divide(n, qv::TILE_KINDS));
     if (!n.empty()) {   // something left over: the number was none this program wrote
         said = "it holds no board";
         return false;

@@ -14,7 +14,6 @@ std::array<bool, CELL_COUNT> build_layout_mask()
     return mask;
 }
 
-constexpr int TILE_KINDS = 45;
 using KindCounts = std::array<int16_t, TILE_KINDS>;
 
 KindCounts count_kinds(const std::array<TileCode, TILE_COUNT>& tiles)
@@ -52,8 +51,6 @@ bool is_layout_position(int col, int row, int layer)
     if (col < 0 || col >= COLS || row < 0 || row >= ROWS || layer < 0 || layer >= LAYERS) return false;
     return layout_mask[static_cast<std::size_t>(cell_index(col, row, layer))];
 }
-
-bool is_tile_code(int code) { return code >= 0 && code < TILE_KINDS; }
 
 bool is_complete_deal(const Board& b)
 {

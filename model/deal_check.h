@@ -11,7 +11,6 @@ namespace qv {
 
 // 1 when (col, row, layer) is one of the 144 positions of the standard layout.
 bool is_layout_position(int col, int row, int layer);
-bool is_tile_code(int code);   // 0..44
 
 // A board as dealt: a tile on each of the 144 layout positions, NO_TILE everywhere else, and the
 // tiles are the deck's: four or two of each kind, as builtin_deck holds them.

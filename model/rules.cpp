@@ -12,16 +12,12 @@ int16_t undo_count = 0;
 
 namespace {
 
-constexpr int TILE_KINDS = 45;
-
 bool holds_tile(const Board& b, int col, int row, int layer) { return b.at(col, row, layer) != NO_TILE; }
 
 bool on_grid(int col, int row, int layer)
 {
     return col >= 0 && col < COLS && row >= 0 && row < ROWS && layer >= 0 && layer < LAYERS;
 }
-
-bool valid_code(int code) { return code >= 0 && code < TILE_KINDS; }
 
 // A save file may bring a count outside the list; never write beyond it.
 // A full list gives up its oldest pair so the newest can still be taken back.
@@ -37,7 +33,7 @@ UndoRecord& next_undo_slot()
 
 bool record_fits(const UndoRecord& r)
 {
-    return valid_code(r.second_code) && valid_code(r.first_code) &&
+    return is_tile_code(r.second_code) && is_tile_code(r.first_code) &&
            on_grid(r.second_col, r.second_row, r.second_layer) && on_grid(r.first_col, r.first_row, r.first_layer);
 }
 
@@ -59,9 +55,7 @@ int is_blocked(int col, int row, int layer) { return is_blocked(board, col, row,
 
 int tiles_match(TileCode a, TileCode b)
 {
-    auto season = [](TileCode c) { return c >= 22 && c <= 25; };
-    auto flower = [](TileCode c) { return c >= 35 && c <= 38; };
-    return (season(a) && season(b)) || (flower(a) && flower(b)) || a == b;
+    return match_class(a) == match_class(b);
 }
 
 void remove_pair(TilePos first, TilePos second)

@@ -1,6 +1,20 @@
 // solver.h: a search for a sequence of pairs that clears a board, or the proof that none does.
+//
+// The words of the solver, each for one idea (model/solver/):
+// - tile: one of the layout's 144 places, by its index in the layout; a tile lies (is on the board) or is gone.
+// - kind: the tiles that match each other, numbered by the lowest code among them (the game's four seasons
+//   are one kind, and its four flowers another). A tile's place in its kind numbers it among them.
+// - partner: the tile a tile goes with when they are taken; a tile with none yet is open. A pairing gives
+//   partners to the tiles of some kinds; `may_pair` holds, for an open tile, the tiles it may still go with.
+// - split: one of the three ways four tiles of a kind go in two pairs; the search over moves bans them.
+// - the loose clearing: tiles taken as loosely as any real game could take them, a tile with a partner with
+//   it, an open tile alone once a tile it may go with is free or gone; tiles left prove a loss.
+// - lost: a position the search over moves showed has no win; refuted: a pairing the search over partners
+//   showed clears nothing, with its reason, the kinds whose partners it cannot keep.
+// - the budget (a search's allowance): the work it may do, positions looked at plus loose clearings run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +26,7 @@ enum class SolveOutcome : uint8_t {
     solved,        // `pairs` clears the board
     no_solution,   // the whole search found none
     undecided,     // the budget ran out first
-    not_a_board,   // a tile off the layout, or a code outside 0..44
+    not_a_board,   // a tile off the layout, a code the deck has not, or more than eight of a kind
 };
 
 struct SolvedPair {
@@ -24,6 +38,12 @@ struct SolveResult {
     std::vector<SolvedPair> pairs;   // in playing order when solved
     uint64_t positions;              // positions the search looked at
 };
+
+// A deck as the solver sees it: for each code, the lowest code it matches, or -1 for a code the deck has not.
+struct SolveDeck {
+    std::array<int8_t, TILE_KINDS> kind_of_code;
+};
+const SolveDeck& game_deck();   // the game's own, by its matching rule
 
 // The search's allowance, counted in positions looked at and loose clearings run: a search that uses it
 // all takes about 1.5 s, and every first deal of either generator is decided within it.
@@ -37,5 +57,9 @@ SolveResult solve_board(const Board& b, uint64_t budget = SOLVE_BUDGET);
 // Each search alone, for checking one against the other.
 SolveResult solve_board_by_partners(const Board& b, uint64_t budget = SOLVE_BUDGET);
 SolveResult solve_board_by_moves(const Board& b, uint64_t budget = SOLVE_BUDGET);
+// Any of them for a board of another deck: `by_moves` 0 for the search over partners alone, `budget` for
+// the search over moves alone.
+SolveResult solve_board_with_deck(const Board& b, const SolveDeck& kinds_of, uint64_t budget = SOLVE_BUDGET,
+                                  uint64_t by_moves = SOLVE_BY_MOVES);
 
 }  // namespace qv

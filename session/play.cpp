@@ -20,8 +20,6 @@ namespace {
 constexpr int PREVIEW_COLOUR = 52;
 constexpr int HIGHLIGHT_COLOUR = 39;
 
-bool valid_code(int code) { return code >= 0 && code < 45; }
-
 void draw_preview(TileCode code)
 {
     put_sprite(260, 125, tile_sprites[code]);
@@ -46,7 +44,7 @@ void draw_highlight(int col, int row, int layer)
 void select_tile(int col, int row, int layer)
 {
     TileCode code = board.at(col, row, layer);
-    if (!valid_code(code)) return;   // no picture to show for an empty or foreign cell
+    if (!is_tile_code(code)) return;   // no picture to show for an empty or foreign cell
     draw_preview(code);
     if (is_blocked(col, row, layer)) {
         show_refusal(REFUSE_NOT_FREE);
