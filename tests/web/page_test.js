@@ -488,6 +488,9 @@ test('after one visit the game starts offline; it installs, and the manifest\'s 
   await firstBoard(page);
   const [expected] = desktopRun([[]]);
   assertSameScreen(await canvasRGB(page), expected, 'the first board, offline');
+  // The solver's worker and its program come from the cache too.
+  await page.getByRole('button', { name: 'Can this board still be won?' }).click();
+  await page.waitForFunction(() => /can still be cleared|No order of play|Not decided/.test(document.getElementById('status').textContent));
   await context.close();
 });
 
