@@ -2,8 +2,8 @@
 # check_layering.sh: game code includes no SDL and reads no real clock; only platform/ may. Includes point down only.
 cd "$1" || exit 2
 status=0
-bad=$(grep -nE '#include *[<"](SDL|png)|<chrono>|<thread>|<ctime>|<time\.h>|\b(sleep|usleep|nanosleep|clock_gettime|gettimeofday)\(|std::chrono|this_thread|\btime\(' \
-  session model gfx res view input store companion 2>/dev/null)
+bad=$(grep -rnE '#include *[<"](SDL|png)|<chrono>|<thread>|<ctime>|<time\.h>|\b(sleep|usleep|nanosleep|clock_gettime|gettimeofday)\(|std::chrono|this_thread|\btime\(' \
+  session model gfx res view input store companion)
 if [ -n "$bad" ]; then
   echo "game code must go through platform/:"
   echo "$bad"
