@@ -9,7 +9,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { launch, indicesToRgb } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -36,11 +36,7 @@ function desktopFirstBoard(clock) {
   fs.writeFileSync(path.join(dir, 'script.txt'), `clock ${clock}\nwait 1000\ndump first.raw\n`);
   const run = spawnSync(desktop, [], { cwd: dir, env: { ...process.env, QUORVANE_SCRIPT: 'script.txt' } });
   assert.strictEqual(run.status, 3, `the scripted run ends with its script: ${run.stderr}`);
-  const indices = fs.readFileSync(path.join(dir, 'first.raw'));
-  const rgb = Buffer.alloc(320 * 200 * 3);
-  for (let p = 0; p < 320 * 200; ++p)
-    for (let c = 0; c < 3; ++c) rgb[p * 3 + c] = plan.palette[indices[p] * 3 + c];
-  return rgb;
+  return indicesToRgb(fs.readFileSync(path.join(dir, 'first.raw')), plan.palette);
 }
 
 // ---- The page ---------------------------------------------------------------------------------
@@ -50,11 +46,7 @@ let browser, server, base;
 test.before(async () => {
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/index.html`;
-  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium'],
-                                                                 { encoding: 'utf8' }).trim(), args });
+  browser = await launch();
 });
 
 test.after(async () => {

@@ -3,11 +3,10 @@
 //   NODE_PATH=build/tests/web/node_modules node tests/web/measure.js build/web-site/site [SECONDS] [RUNS]
 'use strict';
 
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { chromium } = require('playwright-core');
+const { launch } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const site = path.resolve(process.argv[2] || 'build/web-site/site');
@@ -33,11 +32,7 @@ const firstBoard = (page) => page.waitForFunction(() => window.Module && Module.
   weight();
   const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}/index.html?clock=1000`;
-  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const browser = await chromium.launch({ executablePath, args });
+  const browser = await launch();
   for (let run = 1; run <= runs; ++run) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await context.newPage();

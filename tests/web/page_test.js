@@ -10,6 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { launch, indicesToRgb, executablePath: chromiumPath, args: chromiumArgs } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const [site, desktop, planner] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -33,11 +34,7 @@ function desktopRun(steps, args = [], files = []) {
   const run = spawnSync(desktop, args, { cwd: dir, env: { ...process.env, QUORVANE_SCRIPT: 'script.txt' } });
   assert.strictEqual(run.status, 3, `the scripted run ends with its script: ${run.stderr}`);
   return steps.map((_, i) => {
-    const indices = fs.readFileSync(path.join(dir, `step${i}.raw`));
-    const rgb = Buffer.alloc(320 * 200 * 3);
-    for (let p = 0; p < 320 * 200; ++p)
-      for (let c = 0; c < 3; ++c) rgb[p * 3 + c] = plan.palette[indices[p] * 3 + c];
-    return rgb;
+    return indicesToRgb(fs.readFileSync(path.join(dir, `step${i}.raw`)), plan.palette);
   });
 }
 
@@ -48,14 +45,7 @@ let browser, server, base;
 test.before(async () => {
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  // Playwright gives each browser a fresh profile folder of its own.
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  browser = await chromium.launch({ executablePath, args });
-  browser.qvPath = executablePath;
-  browser.qvArgs = args;
+  browser = await launch();
 });
 
 test.after(async () => {
@@ -463,7 +453,7 @@ test('after one visit the game starts offline; it installs, and the manifest\'s 
   const url = `http://127.0.0.1:${own.address().port}/index.html?clock=${CLOCK}`;
   // An installed app has a profile of its own: a private window's cannot install.
   const profile = fs.mkdtempSync(path.join(work, 'profile-'));
-  const context = await chromium.launchPersistentContext(profile, { executablePath: browser.qvPath, args: browser.qvArgs,
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: chromiumArgs,
                                                                      viewport: { width: 960, height: 760 } });
   const page = await context.newPage();
   await page.goto(url);

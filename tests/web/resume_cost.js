@@ -8,7 +8,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { launch } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const site = path.resolve(process.argv[2] || 'build/web-site/site');
@@ -84,11 +84,7 @@ async function copyCost(browser, base, copies) {
 (async () => {
   const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}/index.html?clock=${CLOCK}`;
-  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const browser = await chromium.launch({ executablePath, args });
+  const browser = await launch();
   for (let run = 1; run <= runs; ++run) {
     const played = await pairsCost(browser, base);
     console.log(`pairs, run ${run}: ${(played.ms / plan.pairs.length).toFixed(2)} ms main thread per removed pair in all ` +
