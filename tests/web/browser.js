@@ -1,6 +1,7 @@
 // browser.js: Debian's chromium as the web tests and figures start it, and the game's screen dumps as RGB.
 'use strict';
 
+const assert = require('node:assert');
 const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
@@ -22,4 +23,36 @@ function indicesToRgb(indices, palette) {
   return rgb;
 }
 
-module.exports = { args, executablePath, launch, indicesToRgb };
+// The game has drawn its first board.
+const firstBoard = (page) =>
+  page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0, null, { timeout: 20000 });
+
+// The game has taken every event and waits for the next one.
+const settled = (page) =>
+  page.waitForFunction(() => Module.qv.idle && Module.qv.events.length === 0, null, { timeout: 10000 });
+
+// The page's canvas in RGB, as a screen dump turned by indicesToRgb is.
+async function canvasRGB(page) {
+  const rgba = Buffer.from(await page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let s = '';
+    for (let i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]);
+    return btoa(s);
+  }), 'base64');
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let p = 0; p < 320 * 200; ++p) rgba.copy(rgb, p * 3, p * 4, p * 4 + 3);
+  return rgb;
+}
+
+function assertSameScreen(actual, expected, what) {
+  if (actual.equals(expected)) return;
+  let first = -1, count = 0;
+  for (let p = 0; p < 320 * 200; ++p)
+    if (actual.compare(expected, p * 3, p * 3 + 3, p * 3, p * 3 + 3) !== 0) {
+      if (first < 0) first = p;
+      ++count;
+    }
+  assert.fail(`${what}: ${count} pixels differ, the first at (${first % 320}, ${Math.floor(first / 320)})`);
+}
+
+module.exports = { args, executablePath, launch, indicesToRgb, firstBoard, settled, canvasRGB, assertSameScreen };

@@ -9,7 +9,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launch, indicesToRgb } = require('./browser.js');
+const { launch, indicesToRgb, firstBoard, settled, canvasRGB, assertSameScreen } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -70,24 +70,8 @@ async function open(context, query = '') {
 }
 
 async function started(page) {
-  await page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0, null, { timeout: 20000 });
+  await firstBoard(page);
   await settled(page);
-}
-
-async function settled(page) {
-  await page.waitForFunction(() => Module.qv.idle && Module.qv.events.length === 0, null, { timeout: 10000 });
-}
-
-async function canvasRGB(page) {
-  const rgba = Buffer.from(await page.evaluate(() => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
-    let s = '';
-    for (let i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]);
-    return btoa(s);
-  }), 'base64');
-  const rgb = Buffer.alloc(320 * 200 * 3);
-  for (let p = 0; p < 320 * 200; ++p) rgba.copy(rgb, p * 3, p * 4, p * 4 + 3);
-  return rgb;
 }
 
 // A PNG image as the page's canvas would hold it, in RGB, decoded by the browser.
@@ -108,13 +92,6 @@ async function pngRGB(page, file) {
   const rgb = Buffer.alloc(320 * 200 * 3);
   for (let p = 0; p < 320 * 200; ++p) rgba.copy(rgb, p * 3, p * 4, p * 4 + 3);
   return rgb;
-}
-
-function assertSameScreen(actual, expected, what) {
-  if (actual.equals(expected)) return;
-  let count = 0;
-  for (let p = 0; p < 320 * 200; ++p) if (actual.compare(expected, p * 3, p * 3 + 3, p * 3, p * 3 + 3) !== 0) ++count;
-  assert.fail(`${what}: ${count} pixels differ`);
 }
 
 // The files of the game's folder that a game keeps, base64, or null where missing.

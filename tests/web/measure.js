@@ -6,7 +6,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { launch } = require('./browser.js');
+const { launch, firstBoard } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const site = path.resolve(process.argv[2] || 'build/web-site/site');
@@ -25,8 +25,6 @@ function weight() {
   }
   console.log(`site: ${raw} bytes, ${(gzipped / 1024).toFixed(1)} KB gzipped`);
 }
-
-const firstBoard = (page) => page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0);
 
 (async () => {
   weight();

@@ -10,7 +10,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { launch, indicesToRgb, executablePath: chromiumPath, args: chromiumArgs } = require('./browser.js');
+const { launch, indicesToRgb, executablePath: chromiumPath, args: chromiumArgs, firstBoard, settled, canvasRGB,
+        assertSameScreen } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const [site, desktop, planner] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -62,39 +63,6 @@ async function openPage(query, viewport = { width: 960, height: 760 }, options =
   await page.goto(base + 'index.html' + query);
   await firstBoard(page);
   return page;
-}
-
-async function firstBoard(page) {
-  await page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0, null, { timeout: 20000 });
-}
-
-// The game has taken every event and waits for the next one.
-async function settled(page) {
-  await page.waitForFunction(() => Module.qv.idle && Module.qv.events.length === 0, null, { timeout: 10000 });
-}
-
-async function canvasRGB(page) {
-  const rgba = Buffer.from(await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const d = c.getContext('2d').getImageData(0, 0, 320, 200).data;
-    let s = '';
-    for (let i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]);
-    return btoa(s);
-  }), 'base64');
-  const rgb = Buffer.alloc(320 * 200 * 3);
-  for (let p = 0; p < 320 * 200; ++p) rgba.copy(rgb, p * 3, p * 4, p * 4 + 3);
-  return rgb;
-}
-
-function assertSameScreen(actual, expected, what) {
-  if (actual.equals(expected)) return;
-  let first = -1, count = 0;
-  for (let p = 0; p < 320 * 200; ++p)
-    if (actual.compare(expected, p * 3, p * 3 + 3, p * 3, p * 3 + 3) !== 0) {
-      if (first < 0) first = p;
-      ++count;
-    }
-  assert.fail(`${what}: ${count} pixels differ from the desktop run, the first at (${first % 320}, ${Math.floor(first / 320)})`);
 }
 
 // Every step of a comparison shows something new, or the comparison would prove little.
