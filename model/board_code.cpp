@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/crc32.h"
+
 namespace qvdb {
 
 namespace {
@@ -49,23 +51,8 @@ uint32_t divide(Big& n, uint32_t divisor)
     return static_cast<uint32_t>(rest);
 }
 
-// A byte at a time: looking for a typo checks some eight thousand candidates.
-constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t crc = i;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        t[i] = crc;
-    }
-    return t;
-}();
-
-uint32_t crc32(std::string_view s)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : s) crc = (crc >> 8) ^ CRC_TABLE[(crc ^ c) & 0xFFu];
-    return ~crc;
-}
+// A byte at a time (crc32.h): looking for a typo checks some eight thousand candidates.
+uint32_t crc32(std::string_view s) { return qv::crc32(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
 
 std::string check_of(std::string_view digits)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/crc32.h"
 #include "platform/platform.h"
 #include "res/assets.h"
 #include "res/sprites.h"
@@ -104,16 +105,6 @@ Bytes icon_file(const Picture& picture)
 
 // ---- PNG ------------------------------------------------------------------------------------------
 
-uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 // Bits into bytes, the lowest bit first, as deflate packs them.
 struct BitWriter {
     Bytes out;
@@ -210,7 +201,7 @@ void chunk(Bytes& png, const char* type, const Bytes& body)
     const size_t start = png.size();
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), body.begin(), body.end());
-    put32_big(png, crc32(png.data() + start, png.size() - start));
+    put32_big(png, qv::crc32(png.data() + start, png.size() - start));
 }
 
 Bytes png_file(const Picture& picture, int size)
