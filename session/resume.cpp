@@ -15,6 +15,7 @@ namespace qv {
 namespace {
 
 constexpr const char* RESUMED_TEXT = "Your game in progress is back";
+constexpr const char* UNREADABLE_TEXT = "Your game in progress could not be read; a new game starts";
 constexpr const char* REFUSED_TEXT = "The board in this link cannot be played: ";
 static_assert(platform::START_BOARD_BYTES == BOARD_RECORD_SIZE);
 
@@ -46,7 +47,11 @@ void start_run()
         platform::show_note((REFUSED_TEXT + why + ".").c_str());   // says where a typo most likely is
     else if (asked.names_board)
         return;   // the machine's clock gave the deal it asked for
-    if (take_up_run() == 0) platform::show_note(RESUMED_TEXT);
+    switch (take_up_run()) {
+    case RunTaken::back: platform::show_note(RESUMED_TEXT); break;
+    case RunTaken::unreadable: platform::show_note(UNREADABLE_TEXT); break;
+    case RunTaken::none: break;
+    }
 }
 
 }  // namespace qv

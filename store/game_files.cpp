@@ -107,7 +107,10 @@ int restore_game_from(const char* path)
     std::array<UndoRecord, UNDO_CAPACITY> list;
     for (std::size_t k = 0; k < UNDO_CAPACITY; ++k) list[k] = get_undo(bytes.data() + UNDO_AT + UNDO_SIZE * k);
     const int16_t count = get16(bytes.data() + COUNT_AT);
-    if (!is_complete_deal(record_buffer) || !is_live_board(live) || !undo_list_fits(live, list, count)) return -1;
+    Board start;
+    record_to_board(record_buffer, start);
+    // A live board its own start cannot leave is another game's: a win would record the wrong deal.
+    if (!is_complete_deal(start) || !comes_from_start(start, live) || !undo_list_fits(live, list, count)) return -1;
 
     // The file has passed: only now is the current-game file replaced, and only then the game.
     if (replace_file(CURRENT_GAME_FILE, record_buffer.data(), RECORD) != 0) return -1;

@@ -39,8 +39,8 @@ struct RunStart : playtest::PlayTest {
         // The game in progress of an earlier visit: two pairs taken of its own deal.
         qv::record_to_board(kept_start, qv::board);
         qv::write_current_game();
-        qv::remove_pair(qv::layout_table[0], qv::layout_table[1]);
-        qv::remove_pair(qv::layout_table[2], qv::layout_table[3]);
+        take_a_pair();
+        take_a_pair();
         kept_live = qv::board;
         ASSERT_EQ(qv::save_game_file(), 0);
         ASSERT_EQ(std::rename(qv::SAVE_FILE, qv::RUN_FILE), 0);
@@ -52,6 +52,15 @@ struct RunStart : playtest::PlayTest {
     }
 
     static void page_services(bool on) { platform::detail::use_services({on, give_request, take_note}); }
+
+    static void take_a_pair()
+    {
+        for (qv::TilePos p : qv::layout_table)
+            for (qv::TilePos q : qv::layout_table)
+                if (!(p == q) && qv::board.at(p) != qv::NO_TILE && qv::board.at(q) != qv::NO_TILE &&
+                    qv::tiles_match(qv::board.at(p), qv::board.at(q)))
+                    return qv::remove_pair(p, q);
+    }
 };
 
 std::vector<uint8_t> bytes_of(const qv::BoardRecord& r) { return {r.begin(), r.end()}; }
@@ -83,7 +92,7 @@ TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
          {"The board in this link cannot be played: it holds no board.", resumed}},
         {"a link read short", true, false, false, {1, 2, 3}, "", the_deal,
          {"The board in this link cannot be played: it holds no board."}},
-        {"the desktop", false, true, true, bytes_of(linked), "", the_deal, {}},
+        {"a scripted run", false, true, true, bytes_of(linked), "", the_deal, {}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -119,6 +128,41 @@ TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
         }
         EXPECT_EQ(read_file(qv::RUN_FILE), run_file) << c.what << ": the start writes no run file";
         EXPECT_FALSE(qvtest::fs::exists(qv::SAVE_FILE)) << c.what;
+    }
+}
+
+// The window asks for no board and has no line beside it: the game simply comes back, or the deal stands
+// beside a run file kept aside.
+TEST_F(RunStart, ADesktopWindowTakesTheGameBackAndADamagedOneIsKeptAside)
+{
+    for (bool page : {false, true}) {
+        auto machine = [page] {
+            if (page)
+                page_services(true);
+            else
+                platform::detail::use_services({true, nullptr, nullptr});
+        };
+        SetUp();
+        machine();
+        qv::start_run();
+        EXPECT_TRUE(qv::board.cells == kept_live.cells) << page;
+        if (page) {
+            EXPECT_EQ(notes, std::vector<std::string>{"Your game in progress is back"});
+        }
+
+        SetUp();
+        machine();
+        const std::string other_deal = read_file(qv::RUN_FILE).replace(0, 1200, dbtest::record_bytes(linked));
+        qvtest::write_file(qv::RUN_FILE, other_deal);
+        qv::start_run();
+        qv::BoardRecord now;
+        qv::board_to_record(qv::board, now);
+        EXPECT_TRUE(now == dealt) << page;
+        EXPECT_TRUE(read_file(qv::RUN_BAD_FILE) == other_deal) << page;
+        EXPECT_FALSE(qvtest::fs::exists(qv::RUN_FILE)) << page;
+        if (page) {
+            EXPECT_EQ(notes, std::vector<std::string>{"Your game in progress could not be read; a new game starts"});
+        }
     }
 }
 
