@@ -75,12 +75,6 @@ void draw_title()
     for (int col = 0; col < COLUMNS; ++col) draw_char(col, 1, RULE_GLYPH);
 }
 
-void wait_for_release()
-{
-    while (mouse_buttons() != 0) {
-    }
-}
-
 // The press that ended a page is over before the next page listens, so it cannot end that one too.
 void leave_page()
 {
