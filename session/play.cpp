@@ -5,6 +5,7 @@
 
 #include "gfx/video.h"
 #include "input/mouse.h"
+#include "input/poll.h"
 #include "model/board.h"
 #include "model/picking.h"
 #include "model/tap_picking.h"
@@ -100,12 +101,11 @@ void wait_key_or_click()
 {
     for (;;) {
         if (platform::console_key_waiting()) {
-            if (platform::console_read_key() == 0) platform::console_read_key();
+            read_key();
             return;
         }
         if (mouse_buttons() != 0) {
-            while (mouse_buttons() != 0) {
-            }
+            wait_for_release();
             return;
         }
     }
@@ -113,8 +113,7 @@ void wait_key_or_click()
 
 void board_click_handler()
 {
-    while (mouse_buttons() != 0) {
-    }
+    wait_for_release();
     int16_t mx = 0, my = 0;
     mouse_position(mx, my);
     // A finger's tap takes the nearest free tile; the mouse picks exactly.
