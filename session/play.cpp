@@ -5,6 +5,7 @@
 
 #include "gfx/video.h"
 #include "input/mouse.h"
+#include "input/poll.h"
 #include "model/board.h"
 #include "model/picking.h"
 #include "model/rules.h"
@@ -93,12 +94,11 @@ void wait_key_or_click()
 {
     for (;;) {
         if (platform::console_key_waiting()) {
-            if (platform::console_read_key() == 0) platform::console_read_key();
+            read_key();
             return;
         }
         if (mouse_buttons() != 0) {
-            while (mouse_buttons() != 0) {
-            }
+            wait_for_release();
             return;
         }
     }
@@ -106,8 +106,7 @@ void wait_key_or_click()
 
 void board_click_handler()
 {
-    while (mouse_buttons() != 0) {
-    }
+    wait_for_release();
     int16_t mx = 0, my = 0;
     mouse_position(mx, my);
     const Pick p = pick_at(board, mx / 2, my);
