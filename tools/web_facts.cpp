@@ -12,6 +12,7 @@
 #include "platform/web/page_facts.h"
 #include "res/resource_files.h"
 #include "store/database.h"
+#include "store/formats.h"
 #include "store/game_files.h"
 #include "store/resume.h"
 
@@ -52,7 +53,7 @@ std::string facts()
         s += (&r == qv::RESOURCE_FILES.data() ? "" : ", ") + quoted(r.name);
     s += "],\n  // the save's form, which the run file has too: the starting board, then the live board\n"
          "  save: {size: " + std::to_string(qv::SAVE_FILE_SIZE) + ", record: " + std::to_string(qv::BOARD_RECORD_SIZE) +
-         ", starting: 0, live: " + std::to_string(qv::BOARD_RECORD_SIZE) + "},\n}";
+         ", starting: " + std::to_string(qv::SAVE_START_AT) + ", live: " + std::to_string(qv::SAVE_LIVE_AT) + "},\n}";
     return s;
 }
 
