@@ -14,8 +14,6 @@ namespace qv {
 
 namespace {
 
-constexpr const char* RESUMED_TEXT = "Your game in progress is back";
-constexpr const char* UNREADABLE_TEXT = "Your game in progress could not be read; a new game starts";
 constexpr const char* REFUSED_TEXT = "The board in this link cannot be played: ";
 static_assert(platform::START_BOARD_BYTES == BOARD_RECORD_SIZE);
 
@@ -47,11 +45,7 @@ void start_run()
         platform::show_note((REFUSED_TEXT + why + ".").c_str());   // says where a typo most likely is
     else if (asked.names_board)
         return;   // the machine's clock gave the deal it asked for
-    switch (take_up_run()) {
-    case RunTaken::back: platform::show_note(RESUMED_TEXT); break;
-    case RunTaken::unreadable: platform::show_note(UNREADABLE_TEXT); break;
-    case RunTaken::none: break;
-    }
+    if (const char* line = message(take_up_run())) platform::show_note(line);
 }
 
 }  // namespace qv

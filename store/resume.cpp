@@ -26,7 +26,7 @@ void keep_run()
     if (!platform::runs_end_without_warning() || held_off) return;
     static SaveBytes now;
     if (!game_to_save_bytes(now) || (any_kept && now == kept)) return;
-    if (replace_file(RUN_FILE, now.data(), now.size()) != 0) return;
+    if (!ok(replace_file(RUN_FILE, now.data(), now.size()))) return;
     kept = now;
     any_kept = true;
 }
@@ -35,7 +35,7 @@ RunTaken take_up_run()
 {
     struct stat st;
     if (!platform::runs_end_without_warning() || ::lstat(RUN_FILE, &st) != 0) return RunTaken::none;
-    if (restore_game_from(RUN_FILE) == 0) {
+    if (ok(restore_game_from(RUN_FILE))) {
         any_kept = game_to_save_bytes(kept);   // the file holds this game already
         return RunTaken::back;
     }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "store/results.h"
+
 namespace qv {
 
 // Never the save file: that slot is the player's. Same form as a save.
@@ -17,12 +19,14 @@ void keep_run();
 // is never written over by the next turn.
 constexpr const char* RUN_BAD_FILE = "quorvane.run.bad";
 
-enum class RunTaken : uint8_t {
-    none,         // no run file, or a machine that keeps none: the game as it was
-    back,         // the game in progress, as a restore takes a save back
-    unreadable,   // the run file could not be taken up: now RUN_BAD_FILE, or where it cannot be
-                  // moved, left as it is and never written this run; the game as it was
-};
+// What a start found in the run file, and the player's line for it.
+#define QV_RUN_TAKEN(X)                                                                           \
+    X(none, nullptr)                          /* no run file, or a machine that keeps none */     \
+    X(back, "Your game in progress is back")  /* as a restore takes a save back */                \
+    /* The file could not be taken up: now RUN_BAD_FILE, or where it cannot be moved, left as it  \
+       is and never written this run. The game as it was. */                                      \
+    X(unreadable, "Your game in progress could not be read; a new game starts")
+QV_ENUM_WITH_LINES(RunTaken, QV_RUN_TAKEN)
 
 // Takes the game in progress back from the run file. Draws nothing.
 RunTaken take_up_run();
