@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ void present_frame();
 // A game file has just been written durably. Where files live in memory until they are
 // copied to lasting storage (the browser), this copies them before it returns.
 void files_changed();
+
+// Creates the scratch file `path` anew and opens it for writing, or nullptr. Whatever stands at the
+// name is never written through: a leftover of an earlier run (a plain file of this user's with no
+// other name) is removed first; a link, a second name of another file or a directory refuses.
+std::FILE* create_new_file(const char* path);
 
 // ---- Runs the machine may drop ------------------------------------------------------
 // True where a run may end without warning and the player come back later (a browser drops or
