@@ -9,6 +9,7 @@
 #include "input/poll.h"
 #include "model/board.h"
 #include "model/picking.h"
+#include "model/tap_picking.h"
 #include "model/rules.h"
 #include "platform/platform.h"
 #include "res/assets.h"
@@ -112,7 +113,11 @@ void board_click_handler()
     wait_for_release();
     int16_t mx = 0, my = 0;
     mouse_position(mx, my);
-    const Pick p = pick_at(board, PLAY_SCREEN_PICKS, mx / 2, my);
+    // A finger's tap takes the nearest free tile; the mouse picks exactly.
+    const platform::PressReach reach = platform::press_reach();
+    const Pick p = reach.across16 > 0
+                       ? pick_by_tap(board, PLAY_SCREEN_PICKS, mx / 2, my, {reach.across16, reach.down16}, tile_face)
+                       : pick_at(board, PLAY_SCREEN_PICKS, mx / 2, my);
     switch (p.kind) {
     case PICK_PREVIEW: fill_rect(PREVIEW_BOX.x1, PREVIEW_BOX.y1, PREVIEW_BOX.x2, PREVIEW_BOX.y2, BACKGROUND); break;
     case PICK_TILE: select_tile(p.pos.col, p.pos.row, p.pos.layer); break;

@@ -10,7 +10,7 @@ namespace qv {
 void announce_win()
 {
     draw_win_picture();
-    if (record_won_board() == RECORD_FAILED) beep();
+    if (record_won_board() == Recorded::failed) beep();
 }
 
 }  // namespace qv

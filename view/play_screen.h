@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/picking.h"
+#include "model/tap_picking.h"
 #include "view/board_render.h"
 
 namespace qv {
@@ -26,5 +27,12 @@ constexpr PickGeometry PLAY_SCREEN_PICKS{
         {0, {0, 0, 304, 183}, 5, 0},
     }},
 };
+
+// A tile's face, the picture without its side, for a finger's tap.
+inline FaceBox tile_face(TilePos p)
+{
+    const ScreenPos o = tile_screen_pos(p.col, p.row, p.layer);
+    return {o.x, o.y, static_cast<int16_t>(o.x + 19), static_cast<int16_t>(o.y + 22)};
+}
 
 }  // namespace qv
