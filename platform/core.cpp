@@ -158,6 +158,18 @@ void show_note(const char* text)
     if (services.show_note) services.show_note(text);
 }
 
+bool keeps_settings() { return services.keeps_settings; }
+
+void ask(const Question& question)
+{
+    if (services.ask) services.ask(question);
+}
+
+void stop_asking()
+{
+    if (services.stop_asking) services.stop_asking();
+}
+
 namespace detail {
 
 void use_backend(const Backend& b) { backend = b; }
