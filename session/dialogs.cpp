@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "platform/platform.h"
@@ -119,7 +120,7 @@ int popup_menu(const char* text, int initial) { return choose(text, initial, nul
 
 void draw_message(const char* text)
 {
-    fill_rect(0, 170, 319, 199, 1);
+    fill_rect(0, 170, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BACKGROUND);
     fill_rect(14, 179, right_edge(static_cast<long>(std::strlen(text)) * 8 + 18), 188, HIGHLIGHT_COLOUR);
     draw_label(2, 18, text);
 }
@@ -150,7 +151,7 @@ int confirm_erase() { return confirm_erase({"You are about to leave an unfinishe
 
 int confirm_erase(const YesNoWords& words)
 {
-    clear_screen(1);
+    clear_screen(BACKGROUND);
     draw_label(2, 17, "You are about to leave an unfin-");
     draw_label(2, 18, "ished game. OK to Erase the board?");
     return ask_yes_no(words);
