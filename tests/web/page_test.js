@@ -357,7 +357,7 @@ test('at every size the page does not scroll, and the picture and the whole bar 
         canvas: box(document.getElementById('screen')),
         frame: box(document.getElementById('frame')),
         controls: [...document.querySelectorAll('#page button, #howto, #lines')]
-          .filter((b) => !b.closest('[hidden]')).map((b) => ({ name: b.getAttribute('aria-label') || b.id, ...box(b) })),
+          .filter((b) => !b.closest('[hidden]')).map((b) => ({ name: b.textContent || b.id, ...box(b) })),
       };
     });
     const where = `at ${w} x ${h}`;
@@ -381,11 +381,14 @@ test('keys typed outside the picture stay the page\'s; Tab leaves the picture an
   const before = await canvasRGB(page);
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the picture has the keys at start');
   await page.keyboard.press('Tab');
-  const reached = [await page.evaluate(() => document.activeElement.getAttribute('aria-label'))];
+  // A control's name: its words, without the key names and glyphs that are for the eye only.
+  const focused = () => page.evaluate(() => [...document.activeElement.childNodes]
+    .filter((n) => !(n.getAttribute && n.getAttribute('aria-hidden'))).map((n) => n.textContent).join('') || document.activeElement.id);
+  const reached = [await focused()];
   for (const key of ['N', 'M', 'ArrowDown', 'F1', 'u']) await page.keyboard.press(key);
   for (let i = 0; i < 30; ++i) {
     await page.keyboard.press('Tab');
-    reached.push(await page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.id));
+    reached.push(await focused());
   }
   assert.ok(reached.includes('Add a file to the game\'s folder') && reached.includes('Download the database') &&
             reached.includes('New board') && reached.includes('Keyboard'), `Tab reaches the controls: ${reached}`);
