@@ -30,6 +30,9 @@ struct Services {
     bool runs_end_without_warning = false;
     StartRequest (*start_request)() = nullptr;
     void (*show_note)(const char* text) = nullptr;
+    bool keeps_settings = false;
+    void (*ask)(const platform::Question& question) = nullptr;
+    void (*stop_asking)() = nullptr;
 };
 void use_services(const Services& services);
 void use_page_services();   // the browser's page (platform/web)
@@ -51,6 +54,7 @@ bool mouse_cursor_shown();                    // the driver's hide counter is at
 void mouse_range(int& min_x, int& min_y, int& max_x, int& max_y);
 void mouse_pos(int& x, int& y);
 uint16_t mouse_button_bits();
+void set_press_reach(PressReach reach);       // with each press, before its button change
 
 // ---- Picture ---------------------------------------------------------------------
 // True when frame_buffer differs from what was last presented; remembers it as presented.

@@ -31,6 +31,7 @@ struct Driver {
     int hide_counter = -1;        // the cursor shows while this is 0
 };
 Driver driver;
+PressReach reach_of_press;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -158,6 +159,20 @@ void show_note(const char* text)
     if (services.show_note) services.show_note(text);
 }
 
+bool keeps_settings() { return services.keeps_settings; }
+
+void ask(const Question& question)
+{
+    if (services.ask) services.ask(question);
+}
+
+void stop_asking()
+{
+    if (services.stop_asking) services.stop_asking();
+}
+
+PressReach press_reach() { return reach_of_press; }
+
 namespace detail {
 
 void use_backend(const Backend& b) { backend = b; }
@@ -193,6 +208,7 @@ void mouse_range(int& min_x, int& min_y, int& max_x, int& max_y)
 
 void mouse_pos(int& x, int& y) { x = driver.x, y = driver.y; }
 uint16_t mouse_button_bits() { return driver.buttons; }
+void set_press_reach(PressReach reach) { reach_of_press = reach; }
 
 bool take_frame_change()
 {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "model/board.h"
@@ -17,6 +18,7 @@
 #include "session/merge_dialog.h"
 #include "session/panels.h"
 #include "store/database.h"
+#include "store/settings.h"
 #include "view/board_render.h"
 
 namespace qv {
@@ -26,7 +28,6 @@ int16_t last_options_choice = 0;
 
 namespace {
 
-constexpr int BACKGROUND = 1;
 constexpr int BOX_COLOUR = 3, EMPTY_BOX_COLOUR = 5;
 constexpr int BUTTON_COLOUR = 11, SYMBOL_COLOUR = 9;
 constexpr int BUTTON_LIT_COLOUR = 13, SYMBOL_LIT_COLOUR = 15;
@@ -40,7 +41,7 @@ enum DbChoice : int { PLAY_RANDOM = 0, SELECT_BOARD = 1, MERGE = 2, RETURN_TO_GA
 void draw_count_line(int count)
 {
     if (count < 0) {
-        draw_message(DB_READ_ERROR_TEXT);
+        draw_message(DATABASE_READ_ERROR);
         return;
     }
     std::array<char, 8> number{};
@@ -98,7 +99,7 @@ int play_random_board(int count)
         return -1;
     }
     if (count < 0) {   // a damaged database: no modulus of it picks a stored board
-        show_message(DB_READ_ERROR_TEXT);
+        show_message(DATABASE_READ_ERROR);
         return -1;
     }
     if (!confirm_erase()) return -1;
@@ -152,7 +153,7 @@ int board_browser(int count)
         if (read_db_board(i) != 0) return -1;
         // Beyond the count (none counted, or a damaged count) nothing is stored, whatever the file holds.
         if (i >= count) {
-            show_message(DB_READ_ERROR_TEXT);
+            show_message(DATABASE_READ_ERROR);
             return -1;
         }
         record_to_board(record_buffer, shown);
@@ -198,6 +199,7 @@ void options_menu()
             hard_boards = hard_boards == 0 ? 1 : 0;
         else
             return;
+        keep_settings();
     }
 }
 

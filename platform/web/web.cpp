@@ -2,6 +2,7 @@
 #include "platform/backend.h"
 #include "platform/idle.h"
 #include "platform/platform.h"
+#include "platform/web/page_facts.h"
 
 #include <emscripten.h>
 
@@ -26,7 +27,7 @@ namespace platform::detail {
 
 namespace {
 
-enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4 };
+using platform::web::EventKind;
 
 // An idle wait ends with the next event. A loop that also reads the clock waits for it too, so it
 // wakes at least this often: the clock counts whole seconds.
@@ -69,9 +70,8 @@ bool open_picture()
 {
     if (!qv_web_open()) return false;
     for (int i = 0; i < 256; ++i) {
-        const auto& c = default_palette[i];   // canvas bytes are R, G, B, A
-        colours[i] = 0xFF000000u | uint32_t{palette_8bit(c[2])} << 16 | uint32_t{palette_8bit(c[1])} << 8 |
-                     palette_8bit(c[0]);
+        const uint32_t argb = palette_argb(static_cast<uint8_t>(i));   // canvas bytes are R, G, B, A
+        colours[i] = (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
     }
     open = true;
     pointer_shown = -1;
@@ -89,17 +89,17 @@ bool pump()
     int32_t e[3];
     while (qv_web_next_event(e)) {
         any = true;
-        switch (e[0]) {
-        case EV_KEY: push_key(e[1]); break;
-        case EV_MOVE: pointer_moved(e[1], e[2]); break;
-        case EV_DOWN:
-        case EV_UP: {
+        switch (static_cast<EventKind>(e[0])) {
+        case EventKind::key: push_key(e[1]); break;
+        case EventKind::move: pointer_moved(e[1], e[2]); break;
+        case EventKind::reach: set_press_reach(PressReach{e[1], e[2]}); break;
+        case EventKind::down:
+        case EventKind::up: {
             uint16_t bits = mouse_button_bits(), mask = static_cast<uint16_t>(1u << e[1]);
-            set_buttons(e[0] == EV_DOWN ? bits | mask : bits & ~mask);
+            set_buttons(static_cast<EventKind>(e[0]) == EventKind::down ? bits | mask : bits & ~mask);
             button_hold = BUTTON_HOLD_QUESTIONS;
             return true;   // the game must see each press before its release
         }
-        default: break;
         }
     }
     return any;

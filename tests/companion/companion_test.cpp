@@ -14,6 +14,7 @@
 #include "store/merge.h"
 #include "support/test_support.h"
 #include "view/board_render.h"
+#include "view/play_screen.h"
 
 namespace {
 
@@ -537,7 +538,7 @@ TEST_F(Companion, AddSkipsStoredBoardsAndMergeMatchesTheGamesOwnMerge)
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(merged.out, "Merging ...\nCopying database\nMerging record: 4 of 4\nUpdating database\n");
     qvtest::fs::current_path("b");
-    ASSERT_EQ(qv::merge_database_file("other.db", nullptr), qv::MergeOutcome::merged);
+    ASSERT_EQ(qv::merge_database_file("other.db", nullptr), qv::MergeResult::merged);
     qvtest::fs::current_path("..");
     for (const char* f : {"quorvane.db", "quorvane.db-"})
         EXPECT_TRUE(read_file(std::string("a/") + f) == read_file(std::string("b/") + f)) << f;
@@ -577,7 +578,7 @@ std::pair<int, int> click_point(TilePos p)
             for (int x = o.x + 2; x < o.x + 18; ++x) {
                 int yy = y + sign * dy;
                 if (x >= 288 || (x < 17 && (yy < 17 || yy > 172))) continue;
-                qv::Pick k = qv::pick_at(qv::board, x, yy);
+                qv::Pick k = qv::pick_at(qv::board, qv::PLAY_SCREEN_PICKS, x, yy);
                 if (k.kind == qv::PICK_TILE && k.pos == p) return {2 * x, yy};
             }
     return {-1, -1};

@@ -50,7 +50,7 @@ const std::vector<Operation>& operations()
          false},
         {"RecordTheFirstBoard", {"record"}, "added", {"failed"},
          {{"quorvane.db", NO_FILE, database({14})}, {"quorvane.tmp", deal(14), deal(14)}}, false},
-        {"Merge", {"merge", "friend.db"}, "merged", {"write_error", "cannot_create_scratch"},
+        {"Merge", {"merge", "friend.db"}, "merged", {"write_error", "cannot_create_scratch", "cannot_create_backup"},
          {{"quorvane.db", database({21, 22, 23}), database({21, 22, 23, 24, 25, 24})},
           {"quorvane.db-", "the backup of an earlier merge", database({21, 22, 23})},
           {"friend.db", database({23, 24, 25, 24}), database({23, 24, 25, 24})}},
@@ -72,7 +72,7 @@ std::string state_of(const char* name) { return fs::exists(name) ? read_file(nam
 std::string counted_part(const std::string& db)
 {
     if (db.size() < 2) return db;
-    const int n = static_cast<int16_t>(static_cast<uint8_t>(db[0]) | static_cast<uint8_t>(db[1]) << 8);
+    const int n = qv::get_db_count(reinterpret_cast<const uint8_t*>(db.data()));
     return n < 0 ? db : db.substr(0, 2 + 1200 * static_cast<size_t>(n));
 }
 

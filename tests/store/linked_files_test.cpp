@@ -26,12 +26,13 @@ namespace fs = std::filesystem;
 
 const qv::BoardRecord won = deal_record(11), other = deal_record(12);
 
-const char* merge_word(qv::MergeOutcome o)
+const char* merge_word(qv::MergeResult o)
 {
     switch (o) {
-    case qv::MergeOutcome::merged: return "merged";
-    case qv::MergeOutcome::cannot_open_own: return qv::merge_message(o);
-    case qv::MergeOutcome::cannot_create_backup: return qv::merge_message(o);
+    case qv::MergeResult::merged: return "merged";
+    case qv::MergeResult::cannot_open_own: return qv::message(o);
+    case qv::MergeResult::cannot_create_backup: return qv::message(o);
+    case qv::MergeResult::cannot_create_scratch: return qv::message(o);
     default: return "another outcome";
     }
 }
@@ -65,14 +66,14 @@ const Writer writers[] = {
          qv::record_to_board(won, qv::board);
          qv::undo_count = 0;
      },
-     [] { return std::string(qv::save_game_file() == 0 ? "saved" : "failed"); }, "saved", "failed"},
+     [] { return std::string(qv::ok(qv::save_game_file()) ? "saved" : "failed"); }, "saved", "failed"},
     {"the current-game file of a restore", "quorvane.tmp", record_bytes(other),
      [] { write_file("quorvane.sav", record_bytes(won) + record_bytes(won) + std::string(1154, '\0')); },
-     [] { return std::string(qv::restore_game_file() == 0 ? "restored" : "failed"); }, "restored", "failed"},
+     [] { return std::string(qv::ok(qv::restore_game_file()) ? "restored" : "failed"); }, "restored", "failed"},
     {"the first win", "quorvane.db", "", [] { write_file("quorvane.tmp", record_bytes(won)); },
-     [] { return std::string(qv::record_won_board() == qv::RECORD_ADDED ? "added" : "failed"); }, "added", "failed"},
+     [] { return std::string(qv::record_won_board() == qv::Recorded::added ? "added" : "failed"); }, "added", "failed"},
     {"a win", "quorvane.db", db_bytes({other}), [] { write_file("quorvane.tmp", record_bytes(won)); },
-     [] { return std::string(qv::record_won_board() == qv::RECORD_ADDED ? "added" : "failed"); }, "added", "failed"},
+     [] { return std::string(qv::record_won_board() == qv::Recorded::added ? "added" : "failed"); }, "added", "failed"},
     {"the database of a merge", "quorvane.db", db_bytes({other}), [] { write_file("other.db", db_bytes({won})); },
      [] { return std::string(merge_word(qv::merge_database_file("other.db", nullptr))); }, "merged",
      "Cannot open database"},
@@ -190,6 +191,65 @@ TEST_F(LinkedFiles, ALinkThatLeadsNowhereWritableIsRefusedAndNothingChanges)
             EXPECT_EQ(files_under(top), before);
             EXPECT_FALSE(fs::exists(top / "missing"));
         }
+}
+
+// The start-up unpacking beside the resources: the game starts and closes, its status as the word.
+const Writer start_up = {"start-up", "fnt07x07.dat", read_file(qvtest::game_dir() / "fnt07x07.dat"),
+                         qvtest::copy_resources, [] { return std::to_string(qvtest::run_game("close\n").status); },
+                         "0", ""};
+
+TEST_F(LinkedFiles, NothingPlantedAtAScratchNameIsWrittenThrough)
+{
+    const auto writer = [](const char* what) {
+        for (const Writer& w : writers)
+            if (std::string(w.what) == what) return w;
+        return start_up;
+    };
+    struct Scratch {
+        Writer w;
+        const char* scratch;
+        const char* refused;   // the writer's word when it cannot make the scratch file
+    };
+    const Scratch scratch_names[] = {
+        {writer("save"), "quorvane.sav.new", "failed"},
+        {writer("the current-game file of a restore"), "quorvane.tmp.new", "failed"},
+        {writer("the first win"), "quorvane.db.new", "failed"},
+        {writer("the database of a merge"), "pelmaret.ndb", "Cannot create merge file"},
+        {writer("the backup of a merge"), "quorvane.db-.new", "Cannot create merge file"},
+        {writer("the companion's add"), "quorvane.db.new", "failed"},
+        {start_up, "fnt07x07.$$$", "2"},
+        {start_up, "sym50x50.$$$", "2"},
+    };
+    struct Plant {
+        const char* what;
+        std::function<void(const char* name, const fs::path& outside)> make;
+    };
+    const Plant plants[] = {
+        {"a symbolic link to an outside file", [](const char* n, const fs::path& o) { fs::create_symlink(o, n); }},
+        {"a hard link to an outside file", [](const char* n, const fs::path& o) { fs::create_hard_link(o, n); }},
+        {"a directory", [](const char* n, const fs::path&) { fs::create_directory(n); }},
+    };
+    for (const auto& [w, scratch, refused] : scratch_names) {
+        const std::string expected = plain_result(w);
+        for (const Plant& p : plants) {
+            SCOPED_TRACE(std::string(w.what) + ", " + p.what + " at " + scratch);
+            fresh();
+            const fs::path outside = top / "elsewhere" / "outside";
+            write_file(outside, "an outside file, not the game's");
+            if (!w.before.empty()) write_file(w.name, w.before);
+            w.lay_out();
+            p.make(scratch, outside);
+            const std::string outcome = w.run();
+            EXPECT_EQ(read_file(outside), "an outside file, not the game's");
+            if (outcome == w.done) {
+                EXPECT_TRUE(read_file(w.name) == expected) << "a wrong " << w.name;
+            } else {
+                EXPECT_EQ(outcome, refused);
+                EXPECT_TRUE(w.before.empty() ? !fs::exists(w.name) : read_file(w.name) == w.before) << w.name << " changed";
+            }
+            EXPECT_FALSE(fs::is_regular_file(w.name) && fs::equivalent(w.name, outside)) << w.name << " became the outside file";
+        }
+    }
 }
 
 }  // namespace
