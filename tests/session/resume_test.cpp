@@ -41,8 +41,8 @@ struct RunStart : playtest::PlayTest {
         // The game in progress of an earlier visit: two pairs taken of its own deal.
         qv::record_to_board(kept_start, qv::board);
         qv::write_current_game();
-        take_a_pair();
-        take_a_pair();
+        dbtest::take_a_matching_pair();
+        dbtest::take_a_matching_pair();
         kept_live = qv::board;
         ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
         ASSERT_EQ(std::rename(qv::SAVE_FILE, qv::RUN_FILE), 0);
@@ -59,15 +59,6 @@ struct RunStart : playtest::PlayTest {
             qvtest::use_page_questions(true, give_request, take_note);
         else
             platform::detail::use_services({false, give_request, take_note});
-    }
-
-    static void take_a_pair()
-    {
-        for (qv::TilePos p : qv::layout_table)
-            for (qv::TilePos q : qv::layout_table)
-                if (!(p == q) && qv::board.at(p) != qv::NO_TILE && qv::board.at(q) != qv::NO_TILE &&
-                    qv::tiles_match(qv::board.at(p), qv::board.at(q)))
-                    return qv::remove_pair(p, q);
     }
 };
 

@@ -36,15 +36,6 @@ struct RunFile : ::testing::Test {
 
     static void dropped_runs(bool on) { platform::detail::use_services({on, nullptr, nullptr}); }
 
-    // A pair that matches, free or not: the file keeps what the game holds.
-    static void take_a_pair()
-    {
-        for (qv::TilePos p : qv::layout_table)
-            for (qv::TilePos q : qv::layout_table)
-                if (!(p == q) && qv::board.at(p) != qv::NO_TILE && qv::board.at(q) != qv::NO_TILE &&
-                    qv::tiles_match(qv::board.at(p), qv::board.at(q)))
-                    return qv::remove_pair(p, q);
-    }
 
     // The file a save of the game now would write.
     static std::string as_saved()
@@ -56,7 +47,7 @@ struct RunFile : ::testing::Test {
 
 TEST_F(RunFile, OnlyAMachineThatDropsRunsKeepsOne)
 {
-    take_a_pair();
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     EXPECT_FALSE(exists(qv::RUN_FILE)) << "the desktop writes no run file";
     write_file(qv::RUN_FILE, "the player's own file");
@@ -81,7 +72,7 @@ TEST_F(RunFile, IsWrittenWhenTheGameChangedAndOnlyThen)
     qv::selected_code = 5;   // a mark is no part of the game kept
     qv::keep_run();
     EXPECT_FALSE(exists(qv::RUN_FILE)) << "nothing changed, nothing written";
-    take_a_pair();
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     EXPECT_EQ(read_file(qv::RUN_FILE), as_saved());
     ASSERT_EQ(qv::undo_move(), -1);   // undo is off: nothing changes
@@ -95,8 +86,8 @@ TEST_F(RunFile, IsWrittenWhenTheGameChangedAndOnlyThen)
 TEST_F(RunFile, TakesTheWholeGameBackAsARestoreDoes)
 {
     dropped_runs(true);
-    take_a_pair();
-    take_a_pair();
+    dbtest::take_a_matching_pair();
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     const std::string kept = read_file(qv::RUN_FILE);
     const qv::Board live = qv::board;
@@ -123,7 +114,7 @@ TEST_F(RunFile, TakesTheWholeGameBackAsARestoreDoes)
 TEST_F(RunFile, ADamagedFileIsKeptAsideWithTheGameAsItWas)
 {
     dropped_runs(true);
-    take_a_pair();
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     const std::string good = read_file(qv::RUN_FILE);
     const std::string damaged[] = {
@@ -136,7 +127,7 @@ TEST_F(RunFile, ADamagedFileIsKeptAsideWithTheGameAsItWas)
         // Another deal's board behind this start: taken up, its win would record a board never played.
         good.substr(0, 1200) + dbtest::record_bytes(other) + good.substr(2400),
     };
-    take_a_pair();
+    dbtest::take_a_matching_pair();
     const qv::Board live = qv::board;
     for (const std::string& bytes : damaged) {
         write_file(qv::RUN_FILE, bytes);
@@ -157,7 +148,7 @@ TEST_F(RunFile, OneThatCannotBeMovedAsideIsNeverWrittenOver)
     qvtest::fs::create_directories(std::string(qv::RUN_BAD_FILE) + "/in-the-way");
     write_file(qv::RUN_FILE, "damaged");
     EXPECT_EQ(qv::take_up_run(), qv::RunTaken::unreadable);
-    take_a_pair();
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     qv::forget_run();   // Esc and Yes
     EXPECT_EQ(read_file(qv::RUN_FILE), "damaged");

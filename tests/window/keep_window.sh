@@ -3,23 +3,11 @@
 #   keep_window.sh GAME_DIR X11_TOOL
 set -u
 game_dir=$1 tool=$2
-. "$(dirname "${BASH_SOURCE[0]}")/../x11/xserver.sh"
-
-fail() {
-    echo "FAIL: $*"
-    for f in out err; do [ -f "$tmp/play/$f" ] && { echo "--- game std$f"; cat "$tmp/play/$f"; }; done
-    exit 1
-}
-
-start_xserver 1280x1024x24
-
-mkdir "$tmp/play"
-cp "$game_dir"/*.dat "$tmp/play/"
-cd "$tmp/play" || fail "no game directory"
+. "$(dirname "${BASH_SOURCE[0]}")/game_dir.sh"
 
 # The game with the keyboard alone (no pointer in the picture), its window in $win.
 start() {
-    "$game_dir/quorvane" -m "$@" >out 2>err &
+    ./quorvane -m "$@" >out 2>err &
     app_pid=$!
     retry find_window || fail "no window titled Quorvane"
     focus
@@ -43,7 +31,7 @@ shows() { grab "$tmp/now.rgb" && cmp -s "$tmp/now.rgb" "$1"; }
 start
 retry test -s quorvane.tmp || fail "no current-game file"
 # The first pair of an order that clears the board is free now: the cursor to each tile, Enter.
-read -r c1 r1 c2 r2 < <("$game_dir/quorvane-db" solve quorvane.tmp |
+read -r c1 r1 c2 r2 < <(./quorvane-db solve quorvane.tmp |
     sed -n '1s/^(\([0-9]*\),\([0-9]*\),[0-9]*) [0-9]*  (\([0-9]*\),\([0-9]*\),[0-9]*).*/\1 \2 \3 \4/p')
 [ -n "${r2:-}" ] || fail "no pair to take"
 # shellcheck disable=SC2046
