@@ -15,6 +15,7 @@
 #include "model/board_code.h"
 #include "companion/board_files.h"
 #include "companion/paths.h"
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "model/deal_check.h"
@@ -270,15 +271,14 @@ int show_command(const Call& call)
     const std::string png = absolute(o.out);
     if (!load_art(art_directory(call.program))) return EXIT_FILE;
 
-    qv::record_to_board(c.shown, qv::board);
+    qv::Board shown;
+    qv::record_to_board(c.shown, shown);
     int tiles = 0;
-    for (auto cell : qv::board.cells) tiles += cell != qv::NO_TILE;
-    qv::tiles_left = static_cast<int16_t>(tiles);
-    qv::selected_code = qv::NO_TILE;
-    qv::redraw_play_screen();
+    for (auto cell : shown.cells) tiles += cell != qv::NO_TILE;
+    qv::draw_play_screen(shown, tiles);
     bool written = false;
     if (scale == 0) {
-        written = platform::write_indexed_png(png.c_str(), qv::frame_buffer, 320, 200);
+        written = platform::write_indexed_png(png.c_str(), qv::frame_buffer, qv::SCREEN_WIDTH, qv::SCREEN_HEIGHT);
     } else {
         const std::vector<uint8_t> picture = platform::stretched_picture(qv::frame_buffer, scale);
         written = platform::write_indexed_png(png.c_str(), picture.data(), platform::PICTURE_WIDTH * scale,

@@ -11,7 +11,6 @@
 #include "platform/platform.h"
 #include "res/assets.h"
 #include "res/sprites.h"
-#include "tools/packed_set.h"
 #include "view/board_render.h"
 
 namespace {
@@ -269,7 +268,7 @@ int main(int argc, char** argv)
         std::fputs("usage: qv_favicon SITE_DIR TILES.dat\n", stderr);
         return 2;
     }
-    qv::SpriteSet tiles = qvtool::read_packed_set(argv[2]);
+    qv::SpriteSet tiles = qv::unpack_sprite_set(argv[2]);
     if (!tiles || qv::sprite_set_size(tiles) <= TILE) {
         std::fprintf(stderr, "qv_favicon: cannot read the tiles of '%s'\n", argv[2]);
         return 1;
