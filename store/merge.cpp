@@ -11,7 +11,6 @@
 
 #include "model/board.h"
 #include "model/deal_check.h"
-#include "platform/platform.h"
 #include "store/database.h"
 #include "store/durable.h"
 
@@ -151,7 +150,6 @@ MergeResult install_merged_database(const std::string& database, const std::stri
     }
     std::rename(scratch.c_str(), database.c_str());
     sync_directory_of(database.c_str());
-    platform::files_changed();
     return MergeResult::merged;
 }
 
