@@ -34,6 +34,12 @@ extern uint8_t frame_buffer[FRAME_BYTES];
 // The default mode-13h palette, 6-bit components (r, g, b).
 extern const std::array<std::array<uint8_t, 3>, 256> default_palette;
 constexpr uint8_t palette_8bit(uint8_t v6) { return static_cast<uint8_t>((v6 << 2) | (v6 >> 4)); }
+// A colour of the default palette as an opaque 0xAARRGGBB word, as every picture of it shows it.
+inline uint32_t palette_argb(uint8_t index)
+{
+    const std::array<uint8_t, 3>& c = default_palette[index];
+    return 0xFF000000u | uint32_t{palette_8bit(c[0])} << 16 | uint32_t{palette_8bit(c[1])} << 8 | palette_8bit(c[2]);
+}
 
 // ---- Mouse driver -------------------------------------------------------------
 // One call of the driver: AX holds the function (0, 1, 2, 3, 4, 7, 8, 0Ah); results come back in the registers.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "res/assets.h"
@@ -99,7 +100,7 @@ int popup_menu(const char* text, int initial)
 
 void draw_message(const char* text)
 {
-    fill_rect(0, 170, 319, 199, 1);
+    fill_rect(0, 170, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BACKGROUND);
     fill_rect(14, 179, right_edge(static_cast<long>(std::strlen(text)) * 8 + 18), 188, HIGHLIGHT_COLOUR);
     draw_label(2, 18, text);
 }
@@ -116,7 +117,7 @@ int ask_yes_no() { return popup_menu("  Yes  |  No", 1) == 0 ? 1 : 0; }
 
 int confirm_erase()
 {
-    clear_screen(1);
+    clear_screen(BACKGROUND);
     draw_label(2, 17, "You are about to leave an unfin-");
     draw_label(2, 18, "ished game. OK to Erase the board?");
     return ask_yes_no();

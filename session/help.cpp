@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gfx/video.h"
+#include "gfx/screen.h"
 #include "input/poll.h"
 #include "licence_text.h"   // generated from LICENSE
 #include "res/assets.h"
@@ -14,8 +15,6 @@ namespace qv {
 
 namespace {
 
-constexpr int BACKGROUND = 1;
-constexpr int WHITE = 15;
 constexpr int COLUMNS = 40;
 constexpr int RULE_GLYPH = 205;   // double horizontal box line
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "model/board.h"
@@ -26,7 +27,6 @@ int16_t last_options_choice = 0;
 
 namespace {
 
-constexpr int BACKGROUND = 1;
 constexpr int BOX_COLOUR = 3, EMPTY_BOX_COLOUR = 5;
 constexpr int BUTTON_COLOUR = 11, SYMBOL_COLOUR = 9;
 constexpr int BUTTON_LIT_COLOUR = 13, SYMBOL_LIT_COLOUR = 15;

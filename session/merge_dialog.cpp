@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "platform/platform.h"
@@ -48,7 +49,7 @@ void show_progress(MergeStep step, int k, int total)
 
 int merge_databases()
 {
-    clear_screen(1);
+    clear_screen(BACKGROUND);
     clear_click_regions();
     clear_hover_regions();
     draw_text(2, 23, "Database to merge:");

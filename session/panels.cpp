@@ -1,6 +1,7 @@
 // panels.cpp: the side panels that appear under the pointer, and the confirmation frame.
 #include "session/panels.h"
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "res/assets.h"
@@ -10,9 +11,7 @@ namespace qv {
 
 namespace {
 
-constexpr int FIELD = 15;
-constexpr int BACKGROUND = 1;
-constexpr int FRAME = 39;
+constexpr int FIELD = WHITE;
 
 int answer_from_key(int key)
 {
