@@ -30,6 +30,9 @@ struct Services {
     bool runs_end_without_warning = false;
     StartRequest (*start_request)() = nullptr;
     void (*show_note)(const char* text) = nullptr;
+    bool keeps_settings = false;
+    void (*ask)(const platform::Question& question) = nullptr;
+    void (*stop_asking)() = nullptr;
 };
 void use_services(const Services& services);
 void use_page_services();   // the browser's page (platform/web)

@@ -159,6 +159,18 @@ void show_note(const char* text)
     if (services.show_note) services.show_note(text);
 }
 
+bool keeps_settings() { return services.keeps_settings; }
+
+void ask(const Question& question)
+{
+    if (services.ask) services.ask(question);
+}
+
+void stop_asking()
+{
+    if (services.stop_asking) services.stop_asking();
+}
+
 PressReach press_reach() { return reach_of_press; }
 
 namespace detail {

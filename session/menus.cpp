@@ -18,6 +18,7 @@
 #include "session/merge_dialog.h"
 #include "session/panels.h"
 #include "store/database.h"
+#include "store/settings.h"
 #include "view/board_render.h"
 
 namespace qv {
@@ -198,6 +199,7 @@ void options_menu()
             hard_boards = hard_boards == 0 ? 1 : 0;
         else
             return;
+        keep_settings();
     }
 }
 

@@ -53,7 +53,9 @@ int merge_databases()
     clear_click_regions();
     clear_hover_regions();
     draw_text(2, 23, "Database to merge:");
+    platform::ask({"Database to merge:", {{"OK", {KEY_ENTER}}, {"Cancel", {KEY_ESC}}}, true});
     const char* typed = read_line(21, 23, 12);
+    platform::stop_asking();
     if (!typed) return -1;
     const std::string name = typed;
 

@@ -13,6 +13,7 @@
 #include "model/rules.h"
 #include "platform/platform.h"
 #include "res/assets.h"
+#include "session/dialogs.h"
 #include "session/win.h"
 #include "view/board_render.h"
 #include "view/play_screen.h"
@@ -88,9 +89,16 @@ void select_at_cursor()
 void show_refusal(int kind)
 {
     static constexpr std::array<int, 3> picture_of{1, 0, 2};   // indexed by RefusalKind
+    static constexpr std::array<const char*, 3> words_of{
+        "That tile is not free: a tile lies on it, or beside it on both sides.",
+        "These two tiles do not match.",
+        "There is no tile there.",
+    };
     if (kind < 0 || kind > 2) return;
     put_sprite(269, 40, refusal_sprites[picture_of[kind]]);
+    ask_for_a_key(words_of[kind]);
     wait_key_or_click();
+    platform::stop_asking();
     fill_rect(269, 40, 299, 50, BACKGROUND);
 }
 
