@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "gfx/screen.h"
+#include "model/board.h"
 #include "platform/platform.h"
 #include "platform/png_file.h"
-#include "res/assets.h"
 #include "res/sprites.h"
 #include "view/board_render.h"
 
 namespace {
 
 constexpr int FAVICON = 32;
-constexpr int TILE = 35;              // a flower, bright on the tab strip
+constexpr int TILE = qv::FIRST_FLOWER;  // a flower, bright on the tab strip
 constexpr int COL = 1, ROW = 1;       // a grid place whose tile lies clear of the screen's edges
 constexpr int SIDE = 4;               // the board draws each tile's side this far down and to the left
 constexpr int AREA_W = 20 + SIDE, AREA_H = 23 + SIDE;
@@ -48,11 +48,11 @@ std::array<uint8_t, 4> bgra(int p)
 }
 
 // The tile, its side included, with what the board leaves black made clear.
-Picture tile_picture()
+Picture tile_picture(qv::SpriteSet tiles)
 {
     std::memset(platform::frame_buffer, 0, sizeof platform::frame_buffer);   // colour 0 is in none of the tile art
-    qv::draw_tile(COL, ROW, 0, TILE);
     const qv::ScreenPos p = qv::tile_screen_pos(COL, ROW, 0);
+    qv::draw_tile_picture(p, tiles[TILE]);
     Picture tile(AREA_W * AREA_H);
     for (int y = 0; y < AREA_H; ++y)
         for (int x = 0; x < AREA_W; ++x) {
@@ -167,8 +167,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "site_icons: cannot read the tiles of '%s'\n", argv[2]);
         return 1;
     }
-    qv::tile_sprites = tiles;
-    const Picture tile = tile_picture();
+    const Picture tile = tile_picture(tiles);
     const std::string dir = std::string(argv[1]) + "/";
     bool ok = write_file(dir + "favicon.ico", icon_file(centred(tile, FAVICON, 1, -1)));
     for (const AppIcon& i : APP_ICONS) {
