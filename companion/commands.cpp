@@ -15,6 +15,7 @@
 #include "model/board_code.h"
 #include "companion/board_files.h"
 #include "companion/paths.h"
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "model/deal_check.h"
@@ -275,14 +276,13 @@ int show_command(const Call& call)
     const std::string png = to_stdout ? o.out : absolute(o.out);
     if (!load_art(art_directory(call.program))) return EXIT_FILE;
 
-    qv::record_to_board(c.shown, qv::board);
+    qv::Board shown;
+    qv::record_to_board(c.shown, shown);
     int tiles = 0;
-    for (auto cell : qv::board.cells) tiles += cell != qv::NO_TILE;
-    qv::tiles_left = static_cast<int16_t>(tiles);
-    qv::selected_code = qv::NO_TILE;
-    qv::redraw_play_screen();
+    for (auto cell : shown.cells) tiles += cell != qv::NO_TILE;
+    qv::draw_play_screen(shown, tiles);
     std::vector<uint8_t> picture(qv::frame_buffer, qv::frame_buffer + platform::FRAME_BYTES);
-    int w = 320, h = 200;
+    int w = qv::SCREEN_WIDTH, h = qv::SCREEN_HEIGHT;
     if (scale > 0) {
         picture = platform::stretched_picture(qv::frame_buffer, scale);
         w = platform::PICTURE_WIDTH * scale, h = platform::PICTURE_HEIGHT * scale;

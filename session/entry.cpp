@@ -121,7 +121,10 @@ int run_game(int argc, char** argv)
         std::exit(0);
     }
 
-    load_assets();
+    if (int status = load_assets()) {
+        std::fflush(stdout);
+        std::exit(status);
+    }
     set_up_mouse(flags);
     seed_random(static_cast<uint16_t>(platform::calendar_time() & 0xFFFF));
     platform::delay_ms(0);
