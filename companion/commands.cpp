@@ -15,10 +15,12 @@
 #include "model/board_code.h"
 #include "companion/board_files.h"
 #include "companion/paths.h"
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "model/deal_check.h"
 #include "model/solver.h"
+#include "platform/platform.h"
 #include "platform/png_file.h"
 #include "platform/stretch.h"
 #include "store/database.h"
@@ -58,9 +60,14 @@ struct Options {
 
 int read_options(const Call& call, std::initializer_list<const char*> takes, Options& o)
 {
+    bool options_ended = false;
     for (size_t i = 0; i < call.args.size(); ++i) {
         const std::string& a = call.args[i];
-        if (a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) {
+        if (!options_ended && a == "--") {   // what follows is operands, whatever it starts with
+            options_ended = true;
+            continue;
+        }
+        if (options_ended || a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) {
             o.operands.push_back(a);
             continue;
         }
@@ -134,10 +141,8 @@ int choose_board(const Call& call, const Args& operands, Chosen& out)
     }
     if (operands.size() == 1 && board_count(f) > 1)
         return usage_error(call, path + ": " + holds(f) + ": say which, 1 to " + std::to_string(board_count(f)));
-    if (n > board_count(f)) {
-        file_error(path, holds(f) + ", no board " + std::to_string(n));
-        return EXIT_FILE;
-    }
+    if (n > board_count(f))   // the file is sound; the number asked for is wrong
+        return usage_error(call, path + ": board " + std::to_string(n) + " of " + std::to_string(board_count(f)));
     for (const Problem& p : f.problems)
         if (p.record == n) {
             file_error(path, p);
@@ -267,26 +272,26 @@ int show_command(const Call& call)
         return usage_error(call, "show: --scale takes a whole number from 1 to " + std::to_string(MAX_SCALE));
     Chosen c;
     if (int status = choose_board(call, o.operands, c)) return status;
-    const std::string png = absolute(o.out);
+    const bool to_stdout = o.out == "-";
+    const std::string png = to_stdout ? o.out : absolute(o.out);
     if (!load_art(art_directory(call.program))) return EXIT_FILE;
 
-    qv::record_to_board(c.shown, qv::board);
+    qv::Board shown;
+    qv::record_to_board(c.shown, shown);
     int tiles = 0;
-    for (auto cell : qv::board.cells) tiles += cell != qv::NO_TILE;
-    qv::tiles_left = static_cast<int16_t>(tiles);
-    qv::selected_code = qv::NO_TILE;
-    qv::redraw_play_screen();
-    bool written = false;
-    if (scale == 0) {
-        written = platform::write_indexed_png(png.c_str(), qv::frame_buffer, 320, 200);
-    } else {
-        const std::vector<uint8_t> picture = platform::stretched_picture(qv::frame_buffer, scale);
-        written = platform::write_indexed_png(png.c_str(), picture.data(), platform::PICTURE_WIDTH * scale,
-                                                  platform::PICTURE_HEIGHT * scale);
+    for (auto cell : shown.cells) tiles += cell != qv::NO_TILE;
+    qv::draw_play_screen(shown, tiles);
+    std::vector<uint8_t> picture(qv::frame_buffer, qv::frame_buffer + platform::FRAME_BYTES);
+    int w = qv::SCREEN_WIDTH, h = qv::SCREEN_HEIGHT;
+    if (scale > 0) {
+        picture = platform::stretched_picture(qv::frame_buffer, scale);
+        w = platform::PICTURE_WIDTH * scale, h = platform::PICTURE_HEIGHT * scale;
     }
+    const bool written = to_stdout ? platform::write_indexed_png(stdout, picture.data(), w, h)
+                                   : platform::write_indexed_png(png.c_str(), picture.data(), w, h);
     if (!written) {
-        file_error(o.out, "cannot write the picture");
-        return EXIT_FILE;
+        if (!to_stdout || !std::ferror(stdout)) file_error(o.out, "cannot write the picture");
+        return EXIT_FILE;   // standard output's own failure is told once, as the program ends
     }
     return EXIT_OK;
 }
@@ -325,7 +330,13 @@ int add_command(const Call& call)
 
     BoardFile f;
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        file_error(path, std::string("cannot open: ") + std::strerror(errno));
+        return EXIT_FILE;
+    }
+    // An empty file is an empty database, as the game takes it.
+    if (exists && !(S_ISREG(st.st_mode) && st.st_size == 0)) {
         std::string error;
         if (!read_board_file(path, f, error)) {
             file_error(path, error);
@@ -339,9 +350,6 @@ int add_command(const Call& call)
             file_error(path, f.problems.front());
             return EXIT_FILE;
         }
-    } else if (errno != ENOENT) {
-        file_error(path, std::string("cannot open: ") + std::strerror(errno));
-        return EXIT_FILE;
     }
 
     // As a win does: every whole record kept and counted, what is left of one cut off dropped.
@@ -481,8 +489,10 @@ void print_usage(bool to_error)
     std::fputs("\n"
                "FILE is a board database, a save file or a current-game file; boards count\n"
                "from 1, and N may be left out for a file that holds one board. CODE may be a\n"
-               "share link holding board=CODE. Status 0 on success, 1 for a file that cannot\n"
-               "be read, written or is damaged, 2 for a wrong command line or a refused code.\n",
+               "share link holding board=CODE, percent-encoded or not; -- ends the options,\n"
+               "and -o - is standard output. Status 0 on success, 1 for a file (standard\n"
+               "output too) that cannot be read, written or is damaged, 2 for a wrong\n"
+               "command line (a board number beyond the file's too) or a refused code.\n",
                out);
 }
 

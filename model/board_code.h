@@ -16,8 +16,9 @@ std::string board_code(const qv::Board& b);   // b must hold a tile code on ever
 // fine), with `why` saying which check failed and, where it can, at which character (from 1).
 bool board_from_code(const std::string& code, qv::Board& out, std::string* why = nullptr);
 
-// The code in a share link: whatever follows "board=" up to '&', '#' or the end; text without
-// "board=" is taken as it stands.
+// The code in a share link, read as the page reads its address: the value of the query's "board"
+// (names and values percent-decoded), else whatever follows "board=" up to '&', '#' or the end,
+// decoded; text without "board=" is taken as it stands.
 std::string code_in_link(const std::string& text);
 
 }  // namespace qvdb

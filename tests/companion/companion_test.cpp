@@ -23,13 +23,14 @@ using qv::TilePos;
 using qvtest::read_file;
 using qvtest::write_file;
 
-qvtest::RunResult run_db(const std::string& args)
+// Its standard output goes to `out` (read back only where it is db.out).
+qvtest::RunResult run_db(const std::string& args, const std::string& out = "db.out")
 {
-    std::string cmd = qvtest::quoted(qvtest::game_dir() / "quorvane-db") + " " + args + " >db.out 2>db.err </dev/null";
+    std::string cmd = qvtest::quoted(qvtest::game_dir() / "quorvane-db") + " " + args + " >" + out + " 2>db.err </dev/null";
     int ws = std::system(cmd.c_str());
     qvtest::RunResult r;
     r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-    r.out = read_file("db.out");
+    r.out = out == "db.out" ? read_file("db.out") : "";
     r.err = read_file("db.err");
     return r;
 }
@@ -92,6 +93,7 @@ std::string code_of(const qv::BoardRecord& r)
 TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
 {
     write_file("one.db", database({deals[0]}));
+    write_file("-one.db", database({deals[0]}));
     write_file("empty.db", word(0));
     write_file("tiny.db", "\x01");
     write_file("cut.sav", save_file(deals[0], deals[0]).substr(0, 3553));
@@ -131,8 +133,11 @@ TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
         {"code own.db 0", 2, "quorvane-db: \"0\" is no board number (1 to 32767)\n" + code_usage},
         {"code own.db", 2, "quorvane-db: own.db: the database holds 3 boards: say which, 1 to 3\n" + code_usage},
         {"code own.db -3", 2, "quorvane-db: \"-3\" is no board number (1 to 32767)\n" + code_usage},
-        {"code own.db 4", 1, "quorvane-db: own.db: the database holds 3 boards, no board 4\n"},
-        {"code one.db 2", 1, "quorvane-db: one.db: the database holds 1 board, no board 2\n"},
+        {"code own.db 4", 2, "quorvane-db: own.db: board 4 of 3\n" + code_usage},
+        {"code one.db 2", 2, "quorvane-db: one.db: board 2 of 1\n" + code_usage},
+        {"code -one.db", 2, "quorvane-db: code: unknown option -one.db\n" + code_usage},
+        {"code -- -one.db", 0, "", code_of(deals[0]) + "\n"},
+        {"code -- own.db --", 2, "quorvane-db: \"--\" is no board number (1 to 32767)\n" + code_usage},
         {"code empty.db", 1, "quorvane-db: empty.db: the database holds 0 boards\n"},
         {"code tiny.db", 1, "quorvane-db: tiny.db: byte 0: no count: the file holds 1 byte\n"},
         {"code cut.sav", 1, "quorvane-db: cut.sav: byte 3553: cut short: 3553 bytes, where a save file holds 3554\n"},
@@ -178,6 +183,27 @@ TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
     auto unknown = run_db("frobnicate own.db");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "quorvane-db: no command \"frobnicate\"\n" + help.out);
+}
+
+// Output that cannot be written is a failure, whatever the command did: a message and status 1.
+TEST_F(Companion, AFullStandardOutputIsAFailureOfEveryCommandThatPrints)
+{
+    qvtest::copy_resources();
+    write_file("one.db", database({deals[0]}));
+    const std::string code = code_of(deals[3]);
+    const char* commands[] = {"--help", "list own.db", "list --solve one.db", "check own.db", "code own.db 2",
+                              "solve one.db", "show one.db -o -", "merge game/quorvane.db own.db"};
+    qvtest::fs::create_directories("game");
+    write_file("game/quorvane.db", database({deals[4]}));
+    for (const std::string args : commands) {
+        auto r = run_db(args, "/dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "quorvane-db: standard output: No space left on device\n") << args;
+    }
+    auto added = run_db("add new.db " + code, "/dev/full");
+    EXPECT_EQ(added.status, 1);
+    EXPECT_TRUE(read_file("new.db") == database({deals[3]})) << "the database is written all the same";
+    EXPECT_EQ(run_db("code own.db 9", "/dev/full").status, 2) << "a usage fault stays one";
 }
 
 TEST_F(Companion, TheBoardNumberMayBeLeftOutForAFileOfOneBoard)
@@ -460,7 +486,12 @@ TEST_F(Companion, ShowDrawsExactlyTheGamesStartScreen)
     EXPECT_EQ(be32(16), 640);   // the header's width and height
     EXPECT_EQ(be32(20), 480);
 
-    EXPECT_EQ(run_db("show one.db 2 -o two.png").status, 1);
+    // "-o -": the same picture on standard output, and no file called "-".
+    ASSERT_EQ(run_db("show one.db 1 -o -", "piped.png").status, 0);
+    EXPECT_TRUE(read_file("piped.png") == start);
+    EXPECT_FALSE(qvtest::fs::exists("-"));
+
+    EXPECT_EQ(run_db("show one.db 2 -o two.png").status, 2);
     EXPECT_FALSE(qvtest::fs::exists("two.png"));
     EXPECT_EQ(run_db("show one.db 1 -o nodir/x.png").status, 1);
 }
@@ -501,6 +532,22 @@ TEST_F(Companion, CodesRoundTripAndAMistypedCodeIsRefused)
     EXPECT_TRUE(read_file("link.db") == database({deals[0], deals[1]}));
     EXPECT_EQ(run_db("add link.db https://example.org/?board=#" + codes[2]).err,
               "quorvane-db: code 1 is refused: it has 0 characters, a code has 141; nothing was added\n");
+    // As the page reads its address: percent-encoded, the name too, and the first "board" of the query.
+    std::string encoded;
+    for (char c : codes[2]) encoded += "%" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789abcdef"[c & 15];
+    auto percent = run_db("add link.db 'https://example.org/?%62oard=" + encoded + "&board=" + codes[3] + "' " +
+                          "'https://example.org/?next=board%3D" + codes[3] + "&board=" + codes[4].substr(0, 70) + "%" +
+                          codes[4].substr(70) + "'");
+    EXPECT_EQ(percent.err, "quorvane-db: code 2 is refused: it has 142 characters, a code has 141; nothing was added\n");
+    percent = run_db("add link.db 'https://example.org/?%62oard=" + encoded + "&board=" + codes[3] + "#board=x'");
+    EXPECT_EQ(percent.out, "added 1, already stored 0: 3 boards\n") << percent.err;
+    EXPECT_TRUE(read_file("link.db") == database({deals[0], deals[1], deals[2]}));
+
+    // An empty file is an empty database, as the game takes it.
+    write_file("empty.db", "");
+    auto into_empty = run_db("add empty.db " + codes[5]);
+    EXPECT_EQ(into_empty.out, "added 1, already stored 0: 1 board\n") << into_empty.err;
+    EXPECT_TRUE(read_file("empty.db") == database({deals[5]}));
 
     std::string swapped = codes[1];
     std::swap(swapped[40], swapped[41]);
@@ -648,7 +695,7 @@ TEST_F(Companion, SolveSaysWhenABoardHasNoSolution)
     auto r = run_db("solve stuck.sav 1");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "no solution: no order of play clears this board\n");
-    EXPECT_EQ(run_db("solve stuck.sav 2").status, 1);
+    EXPECT_EQ(run_db("solve stuck.sav 2").status, 2);
 }
 
 }  // namespace
