@@ -49,7 +49,7 @@ RunTaken take_up_run()
         return RunTaken::back;
     }
     if (std::rename(RUN_FILE, RUN_BAD_FILE) == 0)
-        platform::files_changed();
+        sync_directory_of(RUN_BAD_FILE);   // a power cut must not bring the damaged file back as the run
     else
         held_off = true;
     return RunTaken::unreadable;
