@@ -23,6 +23,7 @@ file(GLOB QV_PLATFORM_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM QV_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/png_file.cpp)
 add_library(qv_platform STATIC ${QV_PLATFORM_SOURCES})
 target_include_directories(qv_platform PUBLIC ${CMAKE_SOURCE_DIR})
+add_library(qv_platform_core ALIAS qv_platform)   # the layers below the session link the core: here it is one library
 
 set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 set(QV_WEB_LIBRARIES ${CMAKE_SOURCE_DIR}/platform/web/quorvane_lib.js ${CMAKE_SOURCE_DIR}/platform/web/run_lib.js)

@@ -329,6 +329,8 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
         {"sound.sav", save_file(deals[0], empty), nullptr},
         {"count.sav", save_file(deals[0], deals[0], 80), "save file: byte 3552: the undo count 80 is outside 0..72"},
         {"live.sav", save_file(deals[0], with(empty, 0, 3, 0)), "save file: byte 1200: live board: cell (0,0,0)"},
+        {"other.sav", save_file(deals[0], deals[1]),
+         "save file: byte 1200: the live board is no position its starting board leaves by taking pairs"},
         {"start.sav", save_file(with(deals[0], 80, 0xFF, 0xFF), deals[0]), "save file: byte 80: starting board"},
     };
     for (const Case& c : cases) {
@@ -692,7 +694,15 @@ TEST_F(Companion, SolveSaysWhenABoardHasNoSolution)
     };
     put(5, 3, 0, 19);
     put(5, 3, 1, 19);
-    write_file("stuck.sav", save_file(deals[0], stacked));
+    // A deal still, its two 19s traded onto those cells, so that the stack is what its start leaves.
+    qv::Board start;
+    qv::record_to_board(deals[0], start);
+    for (TilePos at : {TilePos{5, 3, 0}, TilePos{5, 3, 1}})
+        for (TilePos p : qv::layout_table)
+            if (start.at(p) == 19 && !(p == TilePos{5, 3, 0}) && start.at(at) != 19) std::swap(start.at(p), start.at(at));
+    qv::BoardRecord traded;
+    qv::board_to_record(start, traded);
+    write_file("stuck.sav", save_file(traded, stacked));
     auto r = run_db("solve stuck.sav 1");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "no solution: no order of play clears this board\n");

@@ -58,6 +58,17 @@ retry shows "$tmp/played.rgb" || fail "the next start shows another screen than 
 cmp -s quorvane.tmp <(start_of played.run) || fail "the current-game file is not the kept game's start"
 echo "the next start: the same board and counter"
 
+# The session ending (a hang-up, a terminate) ends the game where it is; the game stays kept.
+for sig in HUP TERM; do
+    kill -"$sig" "$app_pid"
+    retry gone || fail "SIG$sig did not end the game"
+    wait "$app_pid"
+    app_pid=''
+    start
+    retry shows "$tmp/played.rgb" || fail "after SIG$sig the next start shows another screen"
+done
+echo "a hang-up or a terminate: the same board at the next start"
+
 keys Escape
 sleep 0.2
 keys Return
