@@ -770,8 +770,8 @@ TEST_F(Companion, HintGivesAPairThatKeepsTheBoardClearableOrTheMovesToUndo)
     played.push_back({next.first, next.second});
     write_file("later.sav", save_of_game(start, played));
 
-    // A deal no order of play clears, two pairs into it; the same with an undo list that puts back two
-    // tiles that do not match.
+    // A deal no order of play clears, two pairs into it; the same with an undo list that took a tile
+    // that was not free.
     qv::Board lost;
     int lost_clock = 700;
     for (; qv::record_to_board(deal_for_clock(lost_clock), lost), qv::solve_board(lost).outcome != qv::SolveOutcome::no_solution;)
@@ -785,13 +785,20 @@ TEST_F(Companion, HintGivesAPairThatKeepsTheBoardClearableOrTheMovesToUndo)
     }
     write_file("stuck.sav", save_of_game(deal_for_clock(lost_clock), two));
     write_file("stuck.tmp", bytes_of(deal_for_clock(lost_clock)));
-    qv::SolvedPair unlike{};
+    qv::SolvedPair blocked{};   // a matching pair, one of them blocked, that leaves the board lost
+    bool found = false;
     for (TilePos x : qv::layout_table)
-        for (TilePos y : qv::layout_table)
-            if (!qv::tiles_match(lost.at(x), lost.at(y)) && !qv::is_blocked(lost, x.col, x.row, x.layer) &&
-                !qv::is_blocked(lost, y.col, y.row, y.layer))
-                unlike = {x, y};
-    write_file("unmatched.sav", save_of_game(deal_for_clock(lost_clock), {unlike}));
+        for (TilePos y : qv::layout_table) {
+            if (found || !(x.layer < y.layer) || !qv::tiles_match(lost.at(x), lost.at(y)) ||
+                !qv::is_blocked(lost, x.col, x.row, x.layer))
+                continue;
+            qv::Board after = lost;
+            after.at(x) = after.at(y) = NO_TILE;
+            found = qv::solve_board(after).outcome == qv::SolveOutcome::no_solution;
+            blocked = {x, y};
+        }
+    ASSERT_TRUE(found);
+    write_file("unfree.sav", save_of_game(deal_for_clock(lost_clock), {blocked}));
     write_file("one.db", database({deals[0]}));
     struct Case {
         const char* args;
@@ -803,7 +810,7 @@ TEST_F(Companion, HintGivesAPairThatKeepsTheBoardClearableOrTheMovesToUndo)
         {"hint later.sav", 0, "can no longer be cleared: undo 2 moves\n", ""},
         {"hint stuck.sav", 0, "cannot be cleared, not even from its start: no undo helps\n", ""},
         {"hint stuck.tmp", 0, "cannot be cleared as dealt (a current-game file holds no moves to undo)\n", ""},
-        {"hint unmatched.sav", 1, "", "quorvane-db: unmatched.sav: the undo list replays no game: a pair it names was not free and matching\n"},
+        {"hint unfree.sav", 1, "", "quorvane-db: unfree.sav: the undo list replays no game: a pair it names was not free and matching\n"},
         {"hint one.db", 2, "", "quorvane-db: hint takes a save file or a current-game file, not a database\nUsage: quorvane-db hint FILE\n"},
         {"hint lost.sav 1", 2, "", "quorvane-db: hint takes one save file or current-game file\nUsage: quorvane-db hint FILE\n"},
     };
