@@ -304,7 +304,7 @@ int code_command(const Call& call)
     if (int status = choose_board(call, o.operands, c)) return status;
     qv::Board b;
     qv::record_to_board(c.start, b);
-    std::printf("%s\n", board_code(b).c_str());
+    std::printf("%s\n", qv::board_code(b).c_str());
     return EXIT_OK;
 }
 
@@ -319,7 +319,7 @@ int add_command(const Call& call)
         qv::Board b;
         std::string why;
         qv::BoardRecord r;
-        if (board_from_code(code_in_link(o.operands[i]), b, &why)) qv::board_to_record(b, r);
+        if (qv::board_from_code(qv::code_in_link(o.operands[i]), b, &why)) qv::board_to_record(b, r);
         if (why.empty() && !qv::is_complete_deal(r)) why = "it holds no board a deal can make";
         if (!why.empty()) {
             std::fprintf(stderr, "quorvane-db: code %zu is refused: %s; nothing was added\n", i, why.c_str());

@@ -9,7 +9,7 @@
 
 #include "model/crc32.h"
 
-namespace qvdb {
+namespace qv {
 
 namespace {
 
@@ -191,4 +191,4 @@ std::string code_in_link(const std::string& text)
     return percent_decoded(text.substr(from, text.find_first_of("&#", from) - from));
 }
 
-}  // namespace qvdb
+}  // namespace qv
