@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "companion/art.h"
 #include "model/board_code.h"
@@ -114,6 +115,9 @@ std::string holds(const BoardFile& f)
 // Board N of a file: its record, and the board the game would show for it (a save file's live board).
 struct Chosen {
     qv::BoardRecord start{}, shown{};
+    FileKind kind = FileKind::database;
+    std::array<qv::UndoRecord, qv::UNDO_CAPACITY> undo{};   // a save file's undo list
+    int16_t undo_count = 0;
 };
 
 // The board named by FILE [N]; N may be left out where the file holds one board.
@@ -135,14 +139,14 @@ int choose_board(const Call& call, const Args& operands, Chosen& out)
         file_error(path, *p);
         return EXIT_FILE;
     }
+    if (operands.size() == 2 && n > board_count(f))   // the file is sound; the number asked for is wrong
+        return usage_error(call, path + ": board " + std::to_string(n) + " of " + std::to_string(board_count(f)));
     if (board_count(f) == 0) {
         file_error(path, holds(f));
         return EXIT_FILE;
     }
     if (operands.size() == 1 && board_count(f) > 1)
         return usage_error(call, path + ": " + holds(f) + ": say which, 1 to " + std::to_string(board_count(f)));
-    if (n > board_count(f))   // the file is sound; the number asked for is wrong
-        return usage_error(call, path + ": board " + std::to_string(n) + " of " + std::to_string(board_count(f)));
     for (const Problem& p : f.problems)
         if (p.record == n) {
             file_error(path, p);
@@ -150,6 +154,9 @@ int choose_board(const Call& call, const Args& operands, Chosen& out)
         }
     out.start = f.records[n - 1];
     out.shown = f.kind == FileKind::save ? f.live : out.start;
+    out.kind = f.kind;
+    out.undo = f.undo;
+    out.undo_count = f.undo_count;
     return EXIT_OK;
 }
 
@@ -418,6 +425,18 @@ int merge_command(const Call& call)
     return EXIT_FILE;
 }
 
+// A move as solve and hint print it: both tiles as (col,row,layer) with their kinds.
+void print_pair(const qv::Board& b, const qv::SolvedPair& p)
+{
+    std::printf("%s %d  %s %d\n", cell_text(p.first).c_str(), b.at(p.first), cell_text(p.second).c_str(), b.at(p.second));
+}
+
+void print_undecided(uint64_t positions)
+{
+    std::printf("undecided: the search stopped after %llu positions without an answer\n",
+                static_cast<unsigned long long>(positions));
+}
+
 int solve_command(const Call& call)
 {
     Options o;
@@ -429,15 +448,10 @@ int solve_command(const Call& call)
     qv::SolveResult r = qv::solve_board(b);
     switch (r.outcome) {
     case qv::SolveOutcome::solved:
-        for (const qv::SolvedPair& p : r.pairs)
-            std::printf("%s %d  %s %d\n", cell_text(p.first).c_str(), b.at(p.first), cell_text(p.second).c_str(),
-                        b.at(p.second));
+        for (const qv::SolvedPair& p : r.pairs) print_pair(b, p);
         break;
     case qv::SolveOutcome::no_solution: std::puts("no solution: no order of play clears this board"); break;
-    case qv::SolveOutcome::undecided:
-        std::printf("undecided: the search stopped after %llu positions without an answer\n",
-                    static_cast<unsigned long long>(r.positions));
-        break;
+    case qv::SolveOutcome::undecided: print_undecided(r.positions); break;
     case qv::SolveOutcome::not_a_board:
         file_error(o.operands[0], "the board holds tiles no deal holds");
         return EXIT_FILE;
@@ -445,7 +459,73 @@ int solve_command(const Call& call)
     return EXIT_OK;
 }
 
-constexpr std::array<Command, 7> COMMANDS{{
+// The game a save file's undo list takes back: the board with every pair put back, and the pairs in the
+// order they were taken.
+void game_of(const Chosen& c, const qv::Board& live, qv::Board& start, std::vector<qv::SolvedPair>& played)
+{
+    start = live;
+    played.resize(static_cast<size_t>(c.undo_count));
+    for (int k = c.undo_count - 1; k >= 0; --k) {
+        const qv::UndoRecord& u = c.undo[k];
+        const qv::TilePos first{u.first_col, u.first_row, u.first_layer}, second{u.second_col, u.second_row, u.second_layer};
+        start.at(first) = u.first_code;
+        start.at(second) = u.second_code;
+        played[k] = {first, second};
+    }
+}
+
+// How many moves a save file's game must take back to be clearable again, said on a line.
+int print_way_back(const Chosen& c, const qv::Board& live, const std::string& path)
+{
+    qv::Board start;
+    std::vector<qv::SolvedPair> played;
+    game_of(c, live, start, played);
+    const qv::LossResult r = qv::find_losing_moves(start, played);
+    switch (r.outcome) {
+    case qv::SolveOutcome::no_solution:
+        if (r.moves_back == 0) std::puts("cannot be cleared, not even from its start: no undo helps");
+        else std::printf("can no longer be cleared: undo %s\n", counted(r.moves_back, "move").c_str());
+        return EXIT_OK;
+    case qv::SolveOutcome::undecided:
+        std::printf("can no longer be cleared; undecided how many moves to undo: the search stopped after %llu "
+                    "positions\n", static_cast<unsigned long long>(r.positions));
+        return EXIT_OK;
+    default:   // the live board was lost a moment ago: only an undo list that replays no game gets here
+        file_error(path, "the undo list replays no game: a pair it names was not free and matching");
+        return EXIT_FILE;
+    }
+}
+
+int hint_command(const Call& call)
+{
+    Options o;
+    if (int status = read_options(call, {}, o)) return status;
+    if (o.operands.size() != 1) return usage_error(call, "hint takes one save file or current-game file");
+    Chosen c;
+    if (int status = choose_board(call, o.operands, c)) return status;
+    if (c.kind == FileKind::database) return usage_error(call, "hint takes a save file or a current-game file, not a database");
+    qv::Board live;
+    qv::record_to_board(c.shown, live);
+    const qv::HintResult h = qv::hint_pair(live);
+    switch (h.outcome) {
+    case qv::SolveOutcome::solved:
+        if (h.pair.first == qv::NO_PLACE) std::puts("cleared: no tile is left to take");
+        else print_pair(live, h.pair);
+        return EXIT_OK;
+    case qv::SolveOutcome::undecided: print_undecided(h.positions); return EXIT_OK;
+    case qv::SolveOutcome::not_a_board:
+        file_error(o.operands[0], "the board holds tiles no deal holds");
+        return EXIT_FILE;
+    case qv::SolveOutcome::no_solution: break;
+    }
+    if (c.kind == FileKind::current_game) {
+        std::puts("cannot be cleared as dealt (a current-game file holds no moves to undo)");
+        return EXIT_OK;
+    }
+    return print_way_back(c, live, o.operands[0]);
+}
+
+constexpr std::array<Command, 8> COMMANDS{{
     {"list", list_command, "[--solve] FILE",
      "the boards: number, digest, complete deal or not, and\n"
      "those beyond a database's count (--solve: and whether\n"
@@ -459,6 +539,7 @@ constexpr std::array<Command, 7> COMMANDS{{
     {"add", add_command, "DATABASE CODE...", "adds the boards of the codes (or share links) to\nDATABASE, creating it"},
     {"merge", merge_command, "OWN OTHER", "merges OTHER into OWN (a quorvane.db), keeping\nquorvane.db- beside it"},
     {"solve", solve_command, "FILE [N]", "pairs that clear board N (a save file: its live\nboard), one a line"},
+    {"hint", hint_command, "FILE", "the pair to take next on a save file's live board\nor a current-game file's board, or how many moves\nto undo"},
 }};
 
 }  // namespace

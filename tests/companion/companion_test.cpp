@@ -12,6 +12,7 @@
 #include "model/rules.h"
 #include "model/solver.h"
 #include "store/merge.h"
+#include "support/solver_boards.h"
 #include "support/test_support.h"
 #include "view/board_render.h"
 #include "view/play_screen.h"
@@ -139,6 +140,7 @@ TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
         {"code -- -one.db", 0, "", code_of(deals[0]) + "\n"},
         {"code -- own.db --", 2, "quorvane-db: \"--\" is no board number (1 to 32767)\n" + code_usage},
         {"code empty.db", 1, "quorvane-db: empty.db: the database holds 0 boards\n"},
+        {"code empty.db 1", 2, "quorvane-db: empty.db: board 1 of 0\n" + code_usage},
         {"code tiny.db", 1, "quorvane-db: tiny.db: byte 0: no count: the file holds 1 byte\n"},
         {"code cut.sav", 1, "quorvane-db: cut.sav: byte 3553: cut short: 3553 bytes, where a save file holds 3554\n"},
         {"solve long.sav", 1, "quorvane-db: long.sav: byte 3554: too long: 1 byte more than the 3554 of a save file\n"},
@@ -177,7 +179,7 @@ TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
     // With no command, or one it does not know, the whole usage; --help gives the same on stdout.
     auto help = run_db("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"list", "check", "show", "code", "add", "merge", "solve"})
+    for (const char* command : {"list", "check", "show", "code", "add", "merge", "solve", "hint"})
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     EXPECT_EQ(run_db("").err, help.out);
     auto unknown = run_db("frobnicate own.db");
@@ -706,6 +708,122 @@ TEST_F(Companion, SolveSaysWhenABoardHasNoSolution)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "no solution: no order of play clears this board\n");
     EXPECT_EQ(run_db("solve stuck.sav 2").status, 2);
+}
+
+// A save file of a game played from `start` by `played`, its undo list holding every pair.
+std::string save_of_game(const qv::BoardRecord& start, const std::vector<qv::SolvedPair>& played)
+{
+    qv::Board b;
+    qv::record_to_board(start, b);
+    std::string undo;
+    for (const qv::SolvedPair& p : played) {
+        for (TilePos t : {p.second, p.first}) undo += word(b.at(t)) + word(t.col) + word(t.row) + word(t.layer);
+        b.at(p.first) = b.at(p.second) = NO_TILE;
+    }
+    qv::BoardRecord live;
+    qv::board_to_record(b, live);
+    return bytes_of(start) + bytes_of(live) + undo + std::string(1152 - undo.size(), '\0') +
+           word(static_cast<int>(played.size()));
+}
+
+// Games of one deal: ten pairs of a winning line; then a pair that loses the board; then one pair more.
+TEST_F(Companion, HintGivesAPairThatKeepsTheBoardClearableOrTheMovesToUndo)
+{
+    int clock = 700;
+    qv::Board deal, b;
+    std::vector<qv::SolvedPair> played;
+    qv::SolvedPair losing{};
+    for (bool found = false; !found; ++clock) {
+        qv::record_to_board(deal_for_clock(clock), deal);
+        const qv::SolveResult line = qv::solve_board(deal);
+        if (line.outcome != qv::SolveOutcome::solved) continue;
+        played.assign(line.pairs.begin(), line.pairs.begin() + 10);
+        b = deal;
+        for (const qv::SolvedPair& p : played) b.at(p.first) = b.at(p.second) = NO_TILE;
+        for (auto [x, y] : qvtest::free_pairs(b, qv::game_deck())) {
+            qv::Board after = b;
+            after.at(x) = after.at(y) = NO_TILE;
+            if (found || qv::solve_board(after).outcome != qv::SolveOutcome::no_solution) continue;
+            losing = {x, y};
+            found = true;
+        }
+    }
+    const qv::BoardRecord start = deal_for_clock(--clock);
+    write_file("good.sav", save_of_game(start, played));
+    write_file("good.tmp", bytes_of(start));
+    for (const char* file : {"good.sav", "good.tmp"}) {
+        qv::Board on = std::string(file) == "good.sav" ? b : deal;
+        auto r = run_db(std::string("hint ") + file);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto pairs = parse_pairs(r.out);
+        ASSERT_EQ(pairs.size(), 1u) << r.out;
+        auto [x, y] = pairs[0];
+        bool listed = false;
+        for (auto [u, v] : qvtest::free_pairs(on, qv::game_deck())) listed |= (u == x && v == y) || (u == y && v == x);
+        ASSERT_TRUE(listed) << file << ": " << r.out;
+        on.at(x) = on.at(y) = NO_TILE;
+        EXPECT_EQ(qv::solve_board(on).outcome, qv::SolveOutcome::solved) << file;
+    }
+    played.push_back(losing);
+    b.at(losing.first) = b.at(losing.second) = NO_TILE;
+    write_file("lost.sav", save_of_game(start, played));
+    const auto next = qvtest::free_pairs(b, qv::game_deck()).front();
+    played.push_back({next.first, next.second});
+    write_file("later.sav", save_of_game(start, played));
+
+    // A deal no order of play clears, two pairs into it; the same with an undo list that took a tile
+    // that was not free.
+    qv::Board lost;
+    int lost_clock = 700;
+    for (; qv::record_to_board(deal_for_clock(lost_clock), lost), qv::solve_board(lost).outcome != qv::SolveOutcome::no_solution;)
+        ++lost_clock;
+    std::vector<qv::SolvedPair> two;
+    qv::Board l = lost;
+    for (int k = 0; k < 2; ++k) {
+        const auto p = qvtest::free_pairs(l, qv::game_deck()).front();
+        two.push_back({p.first, p.second});
+        l.at(p.first) = l.at(p.second) = NO_TILE;
+    }
+    write_file("stuck.sav", save_of_game(deal_for_clock(lost_clock), two));
+    write_file("stuck.tmp", bytes_of(deal_for_clock(lost_clock)));
+    qv::SolvedPair blocked{};   // a matching pair, one of them blocked, that leaves the board lost
+    bool found = false;
+    for (TilePos x : qv::layout_table)
+        for (TilePos y : qv::layout_table) {
+            if (found || !(x.layer < y.layer) || !qv::tiles_match(lost.at(x), lost.at(y)) ||
+                !qv::is_blocked(lost, x.col, x.row, x.layer))
+                continue;
+            qv::Board after = lost;
+            after.at(x) = after.at(y) = NO_TILE;
+            found = qv::solve_board(after).outcome == qv::SolveOutcome::no_solution;
+            blocked = {x, y};
+        }
+    ASSERT_TRUE(found);
+    write_file("unfree.sav", save_of_game(deal_for_clock(lost_clock), {blocked}));
+    write_file("one.db", database({deals[0]}));
+    struct Case {
+        const char* args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"hint lost.sav", 0, "can no longer be cleared: undo 1 move\n", ""},
+        {"hint later.sav", 0, "can no longer be cleared: undo 2 moves\n", ""},
+        {"hint stuck.sav", 0, "cannot be cleared, not even from its start: no undo helps\n", ""},
+        {"hint stuck.tmp", 0, "cannot be cleared as dealt (a current-game file holds no moves to undo)\n", ""},
+        {"hint unfree.sav", 1, "", "quorvane-db: unfree.sav: the undo list replays no game: a pair it names was not free and matching\n"},
+        {"hint one.db", 2, "", "quorvane-db: hint takes a save file or a current-game file, not a database\nUsage: quorvane-db hint FILE\n"},
+        {"hint lost.sav 1", 2, "", "quorvane-db: hint takes one save file or current-game file\nUsage: quorvane-db hint FILE\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = run_db(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    // solve takes the save file's live board, not its start: its line plays on from there.
+    auto solved = parse_pairs(run_db("solve good.sav").out);
+    EXPECT_EQ(solved.size(), 62u);
 }
 
 }  // namespace
