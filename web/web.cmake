@@ -59,7 +59,7 @@ endforeach()
 
 # What the page's JavaScript knows of the game: facts.js for the page and the worker, facts_lib.js for the
 # backend's library.
-set(QV_WEB_FACTS ${QV_GAME_DIR}/facts.js)
+set(QV_WEB_FACTS ${CMAKE_BINARY_DIR}/facts.js)
 set(QV_WEB_FACTS_LIBRARY ${CMAKE_BINARY_DIR}/facts_lib.js)
 add_custom_command(OUTPUT ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY}
   COMMAND web_facts ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY} DEPENDS web_facts VERBATIM)
@@ -93,11 +93,11 @@ endfunction()
 
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
-  # The C library's files and formatting never sleep: their calls through pointers reach only the file
-  # system's reads and writes, and fsync's one wait ends at once, as the backend copies the folder itself
-  # (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost the program nothing for it.
+  # The C library's files and formatting and the C++ runtime's type checks never sleep: their calls through
+  # pointers reach only the file system's reads and writes, and fsync's one wait ends at once, as the backend
+  # copies the folder itself (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost nothing for it.
   set(never_sleep fsync fflush fclose fread fwrite fputs fputc __fwritex __overflow __uflow __toread __fseeko_unlocked
-      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf)
+      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf close_file __stdio_exit __cxxabiv1::*)
   list(JOIN never_sleep "\",\"" never_sleep)
   target_link_options(quorvane PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files -sASYNCIFY_STACK_SIZE=65536
@@ -125,7 +125,7 @@ function(qv_web_site)
     configure_file(${file} ${QV_GAME_DIR}/${name} COPYONLY)
   endforeach()
   file(GLOB page_modules CONFIGURE_DEPENDS ${QV_WEB_DIR}/page/*.js)
-  qv_web_modules(qv_web_page ${page_modules})
+  qv_web_modules(qv_web_page ${page_modules} ${QV_WEB_FACTS})
   include(${CMAKE_SOURCE_DIR}/worker/worker.cmake)
 
   # The favicon, the app's icons and its manifest: a tile of the game's own art.
