@@ -22,9 +22,9 @@
 import { FACTS } from './facts.js';
 
 let module = null;
-const hooks = { status: [], kept: [], ended: [] };
+const hooks = { status: [], kept: [], ended: [], first: [] };
 
-// What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why).
+// What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why), 'first' (the first board is up).
 export function on(what, listener) { hooks[what].push(listener); }
 const tell = (what, ...args) => hooks[what].forEach((f) => f(...args));
 
@@ -51,6 +51,7 @@ export function start({ canvas, args, clock, files, startBoard }) {
     onAbort: (what) => tell('ended', null, 'The game stopped: ' + what),
     onStatus: (text) => tell('status', String(text)),
     onFilesKept: (kept) => tell('kept', kept),
+    onFirstPicture: () => tell('first'),
   };
   files.catch((e) => tell('ended', null, 'The game\'s pictures could not be loaded: ' + e.message));
   window.Module = module;   // emscripten's program finds its settings there

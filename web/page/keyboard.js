@@ -1,7 +1,7 @@
 // keyboard.js: the on-screen keyboard: a text field the device's keyboard types into, whose changes go to the game
 // as keys. A few characters stay in it, so that Backspace has something to delete on every keyboard.
 import * as game from './game.js';
-import { action } from './bar.js';
+import { action, giveBackKeys } from './bar.js';
 import { nextAction } from './status.js';
 
 const typing = document.getElementById('typing');
@@ -23,6 +23,7 @@ function sendChanges() {
   for (let j = same; j < now.length; ++j) game.pressKey(now[j] === '\n' ? game.keyCode('Enter') : game.charCode(now[j]));
   typed = now;
   if (!composing && (now.length < KEEP.length || now.length > 64)) resetTyping();
+  if (now.slice(same).includes('\n')) giveBackKeys();
 }
 
 action('keyboard', () => {
@@ -40,5 +41,7 @@ typing.addEventListener('keydown', (e) => {
   e.preventDefault();
   nextAction();
   game.pressKey(game.keyCode(name));
+  // Enter and Esc end what was typed (the merge's file name): the keys go back to the picture.
+  if (name === 'Enter' || name === 'Esc') giveBackKeys();
 });
 typing.addEventListener('blur', resetTyping);

@@ -5,6 +5,7 @@ import { FACTS } from './facts.js';
 import { linkedBoard } from './share.js';
 import { notice, say } from './status.js';
 import './bar.js';
+import './layout.js';
 import './keyboard.js';
 import './storage.js';
 import './offline.js';
