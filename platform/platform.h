@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,15 @@ void present_frame();
 // copied to lasting storage (the browser), this copies them before it returns.
 void files_changed();
 
+// Creates the scratch file `path` anew and opens it for writing, or nullptr. Whatever stands at the
+// name is never written through: a leftover of an earlier run (a plain file of this user's with no
+// other name) is removed first; a link, a second name of another file or a directory refuses.
+std::FILE* create_new_file(const char* path);
+
 // ---- Runs the machine may drop ------------------------------------------------------
-// True where a run may end without warning and the player come back later (a browser drops or
-// reloads its page): the game then keeps its game in progress in a file as it goes.
+// True where a run may end other than by the game's own Esc and the player come back later (a browser
+// drops or reloads its page; a window is closed, or its session ends): the game then keeps its game in
+// progress in a file as it goes. Scripted and recorded runs keep none.
 bool runs_end_without_warning();
 
 // What the machine asked this run to start with, where it can ask (a page's address).
