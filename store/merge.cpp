@@ -141,17 +141,17 @@ MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, Merg
 
 namespace {
 
-// The old database becomes the backup first, whole, beside the backup's own target; only then does
-// the merged file replace the database, in a single rename onto the database's target.
+// The old database becomes the backup first, a whole copy of its own beside the backup's target;
+// only then does the merged file replace the database, in a single rename onto the database's
+// target. A rename that fails leaves the database as it was and the merged file beside it.
 MergeResult install_merged_database(const std::string& database, const std::string& scratch)
 {
     if (!ok(replace_with_copy(database.c_str(), DATABASE_BACKUP_FILE))) {
         std::remove(scratch.c_str());
         return MergeResult::cannot_create_backup;
     }
-    std::rename(scratch.c_str(), database.c_str());
+    if (std::rename(scratch.c_str(), database.c_str()) != 0) return MergeResult::write_error;
     sync_directory_of(database.c_str());
-    platform::files_changed();
     return MergeResult::merged;
 }
 

@@ -27,8 +27,9 @@ using MergeProgress = void (*)(MergeStep step, int k, int total);
 MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress);
 
 // The whole file work of a merge with the file called `other_name`: opens the three files, merges,
-// and only after a complete merge keeps the old database as the backup and puts the new one in place.
-// Whenever it stops, "quorvane.db" is whole: the old file or the merged one. A database or backup
+// and only after a complete merge keeps a copy of the old database as the backup and puts the new one
+// in place. Whenever it stops, "quorvane.db" is whole: the old file or the merged one; write_error
+// also when the last rename failed, with the old database in place. A database or backup
 // that is a symbolic link is written where the link leads; the link stays.
 MergeResult merge_database_file(const char* other_name, MergeProgress progress);
 
