@@ -242,7 +242,7 @@ TEST_F(GameFaults, AMergeWhoseLastRenameFailsRingsAndSaysFileWriteError)
     std::istringstream log(read_file("steps.log"));
     long at = 0, n = 0;
     for (std::string line; std::getline(log, line);)
-        if (++n, line == "rename pelmaret.ndb quorvane.db") at = n;
+        if (++n, line == "exchange pelmaret.ndb quorvane.db") at = n;
     ASSERT_GT(at, 0) << "the merge made no last rename";
 
     lay_out_merge(own, other);
@@ -251,7 +251,7 @@ TEST_F(GameFaults, AMergeWhoseLastRenameFailsRingsAndSaysFileWriteError)
     EXPECT_TRUE(r.bell());
     EXPECT_EQ(label_text(read_file("message.bin"), 18), "file write error");
     EXPECT_TRUE(read_file("quorvane.db") == own) << "quorvane.db differs";
-    EXPECT_TRUE(read_file("quorvane.db-") == own) << "the backup is not the database as it was";
+    EXPECT_FALSE(fs::exists("quorvane.db-")) << "a backup of a merge that did not happen";
 }
 
 TEST_F(GameFaults, AMergeKilledAtRandomMomentsLeavesTheOldOrTheMergedDatabase)

@@ -170,10 +170,11 @@ INSTANTIATE_TEST_SUITE_P(Operations, CutOffWrites,
                                     mode_suffixes[static_cast<int>(std::get<1>(p.param))];
                          });
 
-// The step at which an undisturbed run of the operation does `what` ("rename pelmaret.ndb quorvane.db").
-long step_of(const std::vector<std::string>& args, const std::string& what)
+// The step at which an undisturbed run of the operation does `what` ("exchange pelmaret.ndb quorvane.db").
+long step_of(const std::vector<std::string>& args, const std::string& what, const std::vector<std::string>& env)
 {
     qvrel::Faults counting = shim("exit", 0);
+    counting.env.insert(counting.env.end(), env.begin(), env.end());
     counting.env.push_back("QV_SHIM_LOG=" + (fs::current_path() / "steps.log").string());
     fs::remove("steps.log");
     EXPECT_EQ(file_op(args, counting).status, 0);
@@ -185,26 +186,46 @@ long step_of(const std::vector<std::string>& args, const std::string& what)
     return 0;
 }
 
-TEST(MergeRenames, ALastRenameThatFailsIsAWriteErrorAndTheBackupIsACopyOfItsOwn)
+TEST(MergeRenames, AFailingStepOntoTheDatabaseIsAWriteErrorAndTheBackupIsAFileOfItsOwn)
 {
-    qvtest::TempDir dir;
+    struct Way {
+        const char* what;
+        std::vector<std::string> env;
+        const char* step;     // the one that puts the merged file in place
+        bool backup_first;    // the backup is written before that step
+    };
+    const Way ways[] = {
+        {"names traded", {}, "exchange pelmaret.ndb quorvane.db", false},
+        {"no trading of names", {"QV_SHIM_NO_EXCHANGE=1"}, "rename pelmaret.ndb quorvane.db", true},
+    };
     const Operation& op = operations()[2];
     ASSERT_STREQ(op.name, "Merge");
-    lay_out(op);
-    const long last = step_of(op.args, "rename pelmaret.ndb quorvane.db");
-    lay_out(op);
-    const auto r = file_op(op.args, shim("once", last));
-    EXPECT_EQ(r.out, "write_error\n");
-    EXPECT_TRUE(read_file("quorvane.db") == op.files[0].before) << "the database changed";
-    EXPECT_TRUE(read_file("quorvane.db-") == op.files[0].before) << "the backup is not the database as it was";
-    EXPECT_TRUE(fs::exists("pelmaret.ndb")) << "the merged file is kept, as after every failed merge";
-    EXPECT_FALSE(fs::equivalent("quorvane.db", "quorvane.db-")) << "the backup is another name of the database";
+    const std::string& db_before = op.files[0].before;
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        qvtest::TempDir dir;
+        lay_out(op);
+        const long last = step_of(op.args, w.step, w.env);
+        lay_out(op);
+        qvrel::Faults faults = shim("once", last);
+        faults.env.insert(faults.env.end(), w.env.begin(), w.env.end());
+        const auto r = file_op(op.args, faults);
+        EXPECT_EQ(r.out, "write_error\n");
+        EXPECT_TRUE(read_file("quorvane.db") == db_before) << "the database changed";
+        EXPECT_TRUE(read_file("quorvane.db-") == (w.backup_first ? db_before : op.files[1].before))
+            << "the backup is not what it should be";
+        EXPECT_TRUE(fs::exists("pelmaret.ndb")) << "the merged file is kept, as after every failed merge";
+        EXPECT_FALSE(fs::equivalent("quorvane.db", "quorvane.db-")) << "the backup is another name of the database";
 
-    // After a merge that went through, the backup is a file of its own as well.
-    lay_out(op);
-    ASSERT_EQ(file_op(op.args).out, "merged\n");
-    EXPECT_FALSE(fs::equivalent("quorvane.db", "quorvane.db-"));
-    EXPECT_EQ(fs::hard_link_count("quorvane.db-"), 1u);
+        // After a merge that went through, the backup is a file of its own as well.
+        lay_out(op);
+        faults = shim("exit", 0);
+        faults.env.insert(faults.env.end(), w.env.begin(), w.env.end());
+        ASSERT_EQ(file_op(op.args, faults).out, "merged\n");
+        EXPECT_TRUE(read_file("quorvane.db-") == db_before);
+        EXPECT_EQ(fs::hard_link_count("quorvane.db-"), 1u);
+        EXPECT_FALSE(fs::exists("pelmaret.ndb"));
+    }
 }
 
 // The current-game file is written in place, as a deal always wrote it: one that cannot be written

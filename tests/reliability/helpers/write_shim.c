@@ -8,8 +8,10 @@
  *                       fails with ENOSPC (a full disk); renames, links, removals still work
  *   QV_SHIM_MODE=once   that step alone fails with EIO, whatever it is (a rename too); the rest work
  *   QV_SHIM_COUNT=file  the number of steps seen so far is kept there
+ *   QV_SHIM_NO_EXCHANGE=1  two names cannot trade places (EINVAL), as on a file system without it
  *   QV_SHIM_LOG=file    each step is written there as a line: "write quorvane.sav.new", "fsync
- *                       quorvane.sav.new", "rename quorvane.sav.new quorvane.sav", "fsync-dir", ...
+ *                       quorvane.sav.new", "rename quorvane.sav.new quorvane.sav", "exchange
+ *                       pelmaret.ndb quorvane.db" (two names traded), "fsync-dir", ...
  */
 #undef _FORTIFY_SOURCE
 #define _GNU_SOURCE
@@ -295,6 +297,19 @@ int rename(const char* from, const char* to)
         if (step(0)) return -1;
     }
     return real(from, to);
+}
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags)
+{
+    REAL(renameat2);
+    if ((flags & RENAME_EXCHANGE) && getenv("QV_SHIM_NO_EXCHANGE")) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (is_game_file(from) || is_game_file(to)) {
+        log_step((flags & RENAME_EXCHANGE) ? "exchange" : "rename", from, to);
+        if (step(0)) return -1;
+    }
+    return real(from_dir, from, to_dir, to, flags);
 }
 int link(const char* from, const char* to)
 {
