@@ -11,7 +11,8 @@ case "$what" in
   *) echo "usage: $0 [play [game options] | test]" >&2; exit 2 ;;
 esac
 
-# Playing needs the compiler, CMake and the two libraries of the window.
+# Playing needs the compiler, CMake and the two libraries of the window. It makes no package;
+# the tests do, and dpkg-dev (dpkg-shlibdeps) is what gives the package its dependencies.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 if [ "$what" = test ]; then
   # The test and benchmark libraries; an X server, a small window manager with the font it starts

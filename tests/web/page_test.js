@@ -311,7 +311,7 @@ test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys an
       await settled(page);
     }], ['text other.dbx', 'key Backspace']],
     [[() => tapButton(page, 'Enter')], ['key Enter']],
-    [[() => tapButton(page, 'Yes')], ['key Enter']],
+    [[() => tapButton(page, 'OK')], ['key Enter']],   // the merge's message, in words beside the picture
     [[() => tapButton(page, 'Options')], ['key P']],
     [[() => tapButton(page, 'No')], ['key Esc']],
     [[() => tapButton(page, 'Help')], ['key F1']],

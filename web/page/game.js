@@ -7,6 +7,7 @@
 //   keyCode(event)         the console code of a KeyboardEvent, 0 when it is no key of the game's
 //   readFile(name)         a file of the game's folder, a Uint8Array or null; writeFile(name, bytes); hasFile(name)
 //   sync(done)             copies the folder to the browser's storage; done(kept) after
+//   handOver(done)         another tab takes the game: the run stops for good, the folder is stored; done(kept)
 //   toggleFullscreen(), unlockAudio()   what the page's buttons start, from within a press
 //   idle, idleCount, firstIdleAt, frames, syncs, events   what the tests and figures read: the game waits for
 //                          the player; times it did; performance.now() of its first picture; pictures shown;
@@ -18,13 +19,17 @@
 //   onStatus(text)         a line for the status line
 //   onFilesKept(kept)      whether the folder reached the browser's storage, at each copy and at the start
 //   onFirstPicture()       the first board is up
+//   onAsk(question)        the game asks { text, answers: [{ label, keys }], takesText } and waits for the keys
+//                          of one answer; asked again while up, the same question with its keys moved
+//   onStopAsking()         the question is answered
 // with emscripten's own canvas, arguments, print, printErr, onExit and onAbort.
 import { FACTS } from './facts.js';
 
 let module = null;
-const hooks = { status: [], kept: [], ended: [] };
+const hooks = { status: [], kept: [], ended: [], ask: [], asked: [] };
 
-// What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why).
+// What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why), 'ask' (question),
+// 'asked' ().
 export function on(what, listener) { hooks[what].push(listener); }
 const tell = (what, ...args) => hooks[what].forEach((f) => f(...args));
 
@@ -51,6 +56,8 @@ export function start({ canvas, args, clock, files, startBoard }) {
     onAbort: (what) => tell('ended', null, 'The game stopped: ' + what),
     onStatus: (text) => tell('status', String(text)),
     onFilesKept: (kept) => tell('kept', kept),
+    onAsk: (question) => tell('ask', question),
+    onStopAsking: () => tell('asked'),
   };
   files.catch((e) => tell('ended', null, 'The game\'s pictures could not be loaded: ' + e.message));
   window.Module = module;   // emscripten's program finds its settings there
@@ -89,6 +96,16 @@ export const hasFile = (name) => running() && qv().hasFile(name);
 export function addFile(name, bytes, done) {
   qv().writeFile(name, bytes);
   qv().sync(done);
+}
+
+// Gives the game to another tab: this run stops for good and, once the folder is stored, ends with `why`; then done().
+export function handOver(why, done) {
+  const after = () => {
+    tell('ended', null, why);
+    done();
+  };
+  if (running()) qv().handOver(after);
+  else after();
 }
 
 export function toggleFullscreen() { if (running()) qv().toggleFullscreen(); }
