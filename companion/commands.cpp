@@ -139,14 +139,14 @@ int choose_board(const Call& call, const Args& operands, Chosen& out)
         file_error(path, *p);
         return EXIT_FILE;
     }
+    if (operands.size() == 2 && n > board_count(f))   // the file is sound; the number asked for is wrong
+        return usage_error(call, path + ": board " + std::to_string(n) + " of " + std::to_string(board_count(f)));
     if (board_count(f) == 0) {
         file_error(path, holds(f));
         return EXIT_FILE;
     }
     if (operands.size() == 1 && board_count(f) > 1)
         return usage_error(call, path + ": " + holds(f) + ": say which, 1 to " + std::to_string(board_count(f)));
-    if (n > board_count(f))   // the file is sound; the number asked for is wrong
-        return usage_error(call, path + ": board " + std::to_string(n) + " of " + std::to_string(board_count(f)));
     for (const Problem& p : f.problems)
         if (p.record == n) {
             file_error(path, p);

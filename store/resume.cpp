@@ -3,9 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
+#include "model/board.h"
+#include "model/deal_check.h"
 #include "platform/platform.h"
 #include "store/durable.h"
 #include "store/game_files.h"
@@ -26,6 +29,12 @@ void keep_run()
     if (!platform::runs_end_without_warning() || held_off) return;
     static SaveBytes now;
     if (!game_to_save_bytes(now) || (any_kept && now == kept)) return;
+    // A window closed before the first deal holds no game yet: a kept one must not be written over.
+    BoardRecord start_record;
+    std::copy_n(now.begin(), start_record.size(), start_record.begin());
+    Board start;
+    record_to_board(start_record, start);
+    if (!comes_from_start(start, board)) return;
     if (!ok(replace_file(RUN_FILE, now.data(), now.size()))) return;
     kept = now;
     any_kept = true;
@@ -40,7 +49,7 @@ RunTaken take_up_run()
         return RunTaken::back;
     }
     if (std::rename(RUN_FILE, RUN_BAD_FILE) == 0)
-        platform::files_changed();
+        sync_directory_of(RUN_BAD_FILE);   // a power cut must not bring the damaged file back as the run
     else
         held_off = true;
     return RunTaken::unreadable;

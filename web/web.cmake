@@ -11,6 +11,10 @@ set(QV_FUZZ OFF)
 set(QV_GAME_DIR ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${QV_GAME_DIR})
 
+# The site's weight: the smallest code, optimised whole at the link (where emcc runs wasm-opt too).
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
+
 # Every C++ source gets what this C++ library lacks of C++20.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/platform/web/compat.h>)
 
@@ -61,6 +65,23 @@ add_custom_command(OUTPUT ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY}
   COMMAND web_facts ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY} DEPENDS web_facts VERBATIM)
 add_custom_target(qv_web_facts ALL DEPENDS ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY})
 
+# The site's scripts are sent minified (tools/minify_js.js, with Debian's terser).
+set(QV_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/tools/minify_js.js)
+
+# JavaScript modules into the site under their own names, minified, made by the target NAME.
+function(qv_web_modules name)
+  set(outs)
+  foreach(file ${ARGN})
+    get_filename_component(base ${file} NAME)
+    add_custom_command(OUTPUT ${QV_GAME_DIR}/${base}
+      COMMAND ${QV_MINIFY} module ${file} ${QV_GAME_DIR}/${base}
+      DEPENDS ${file} ${CMAKE_SOURCE_DIR}/tools/minify_js.js
+      VERBATIM)
+    list(APPEND outs ${QV_GAME_DIR}/${base})
+  endforeach()
+  add_custom_target(${name} ALL DEPENDS ${outs})
+endfunction()
+
 # A program with the page's backend links its JavaScript half.
 function(qv_web_backend target)
   foreach(library ${QV_WEB_LIBRARIES} ${QV_WEB_FACTS_LIBRARY})
@@ -72,10 +93,24 @@ endfunction()
 
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
+  # The C library's files and formatting never sleep: their calls through pointers reach only the file
+  # system's reads and writes, and fsync's one wait ends at once, as the backend copies the folder itself
+  # (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost the program nothing for it.
+  set(never_sleep fsync fflush fclose fread fwrite fputs fputc __fwritex __overflow __uflow __toread __fseeko_unlocked
+      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf)
+  list(JOIN never_sleep "\",\"" never_sleep)
   target_link_options(quorvane PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files -sASYNCIFY_STACK_SIZE=65536
-    -lidbfs.js -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS)
+    "-sASYNCIFY_REMOVE=[\"${never_sleep}\"]"
+    -lidbfs.js -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
+    # What the program's glue takes from the page's Module (web/page/game.js), and no more.
+    -sINCOMING_MODULE_JS_API=canvas,arguments,thisProgram,print,printErr,onExit,onAbort
+    -sTEXTDECODER=2 -sDYNAMIC_EXECUTION=0)
   qv_web_backend(quorvane)
+  add_custom_command(TARGET quorvane POST_BUILD
+    COMMAND ${QV_MINIFY} script ${QV_GAME_DIR}/quorvane.js ${QV_GAME_DIR}/quorvane.js
+    COMMENT "Minifying the program's glue"
+    VERBATIM)
 
   # Contact sheets and icons are drawn by the desktop build, which has libpng.
   foreach(tool sheet icon)
@@ -84,12 +119,13 @@ function(qv_web_site)
     endif()
   endforeach()
 
-  # The page: its modules, its stylesheet; the solver's worker beside them.
-  file(GLOB page_modules CONFIGURE_DEPENDS ${QV_WEB_DIR}/page/*.js)
-  foreach(file ${page_modules} ${QV_WEB_DIR}/index.html ${QV_WEB_DIR}/style.css)
+  # The page: its modules, minified, and its stylesheet; the solver's worker beside them.
+  foreach(file ${QV_WEB_DIR}/index.html ${QV_WEB_DIR}/style.css)
     get_filename_component(name ${file} NAME)
     configure_file(${file} ${QV_GAME_DIR}/${name} COPYONLY)
   endforeach()
+  file(GLOB page_modules CONFIGURE_DEPENDS ${QV_WEB_DIR}/page/*.js)
+  qv_web_modules(qv_web_page ${page_modules})
   include(${CMAKE_SOURCE_DIR}/worker/worker.cmake)
 
   # The favicon, the app's icons and its manifest: a tile of the game's own art.

@@ -140,6 +140,7 @@ TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
         {"code -- -one.db", 0, "", code_of(deals[0]) + "\n"},
         {"code -- own.db --", 2, "quorvane-db: \"--\" is no board number (1 to 32767)\n" + code_usage},
         {"code empty.db", 1, "quorvane-db: empty.db: the database holds 0 boards\n"},
+        {"code empty.db 1", 2, "quorvane-db: empty.db: board 1 of 0\n" + code_usage},
         {"code tiny.db", 1, "quorvane-db: tiny.db: byte 0: no count: the file holds 1 byte\n"},
         {"code cut.sav", 1, "quorvane-db: cut.sav: byte 3553: cut short: 3553 bytes, where a save file holds 3554\n"},
         {"solve long.sav", 1, "quorvane-db: long.sav: byte 3554: too long: 1 byte more than the 3554 of a save file\n"},

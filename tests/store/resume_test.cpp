@@ -142,6 +142,21 @@ TEST_F(RunFile, ADamagedFileIsKeptAsideWithTheGameAsItWas)
     EXPECT_EQ(read_file(qv::RUN_FILE), as_saved());
 }
 
+// Closed during the help pages of -h, before the first deal: a current-game file left by a killed run,
+// and no board dealt yet.
+TEST_F(RunFile, AGameNotYetDealtNeverTakesTheKeptOnesPlace)
+{
+    dropped_runs(true);
+    dbtest::take_a_matching_pair();
+    qv::keep_run();
+    const std::string kept = read_file(qv::RUN_FILE);
+    qv::forget_run();
+    write_file(qv::RUN_FILE, kept);
+    qv::board.cells.fill(0);
+    qv::keep_run();
+    EXPECT_EQ(read_file(qv::RUN_FILE), kept);
+}
+
 TEST_F(RunFile, OneThatCannotBeMovedAsideIsNeverWrittenOver)
 {
     dropped_runs(true);

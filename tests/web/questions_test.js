@@ -9,8 +9,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launch, firstBoard, settled, canvasRGB, assertSameScreen } = require('./browser.js');
-const { serve } = require('./static_server.js');
+const { siteAndBrowser, pageOf, firstBoard, settled, canvasRGB, assertSameScreen } = require('./browser.js');
 
 const [site, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qvquestions-'));
@@ -37,23 +36,12 @@ function database(name, ...records) {
   return file;
 }
 
-let browser, server, base;
-test.before(async () => {
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await launch();
-});
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  fs.rmSync(work, { recursive: true, force: true });
-});
+const served = siteAndBrowser(test, site, () => fs.rmSync(work, { recursive: true, force: true }));
+const freshContext = () => served.browser.newContext({ viewport: { width: 960, height: 760 } });
 
 async function open(context, query) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(base + 'index.html' + query);
+  const page = await pageOf(context);
+  await page.goto(served.base + 'index.html' + query);
   await firstBoard(page);
   return page;
 }
@@ -64,6 +52,13 @@ async function click(page, x, y) {
   await settled(page);
 }
 const takePair = async (page, [x1, y1, x2, y2]) => { await click(page, x1, y1); await click(page, x2, y2); };
+
+// A page of a fresh browser profile with a game under way: a pair taken. Gives the page and its run file.
+async function gameUnderWay() {
+  const page = await open(await freshContext(), `?clock=${CLOCK}`);
+  await takePair(page, plan.pairs[0]);
+  return { page, kept: await file(page, 'quorvane.run') };
+}
 
 const barButton = (page, name) => page.locator('#bar').getByRole('button', { name, exact: true });
 const answer = (page, name) => page.locator('#question').getByRole('button', { name, exact: true });
@@ -99,7 +94,7 @@ const ERASE = 'You are about to leave an unfinished game. OK to Erase the board?
 const LINK = 'Play the shared board? The game in progress ends.';
 
 test('every question of the game shows its words and buttons, and each button gives the game\'s answer', async () => {
-  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
+  const context = await freshContext();
   const page = await open(context, `?clock=${CLOCK}`);
   assert.strictEqual(await question(page), null, 'no question at the start');
 
@@ -169,7 +164,7 @@ test('every question of the game shows its words and buttons, and each button gi
 });
 
 test('the options set are kept for the next visit, and undo starts allowed', async () => {
-  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
+  const context = await freshContext();
   let page = await open(context, `?clock=${CLOCK}`);
   await takePair(page, plan.pairs[0]);
   await barButton(page, 'Undo').click();
@@ -193,43 +188,35 @@ test('the options set are kept for the next visit, and undo starts allowed', asy
   await context.close();
 });
 
-test('a link with a game in progress asks first; "Keep playing" keeps the game', async () => {
-  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
-  const page = await open(context, `?clock=${CLOCK}`);
-  await takePair(page, plan.pairs[0]);
-  const kept = await file(page, 'quorvane.run');
+const linkAsked = (page) => page.waitForFunction(() => !document.getElementById('question').hidden);
 
-  await page.goto(base + 'index.html' + linkTo(other));
-  await page.waitForFunction(() => !document.getElementById('question').hidden);
+test('a link with a game in progress asks first; "Keep playing" keeps the game', async () => {
+  const { page, kept } = await gameUnderWay();
+  await page.goto(served.base + 'index.html' + linkTo(other));
+  await linkAsked(page);
   await asks(page, LINK, ['Play the shared board', 'Keep playing']);
   await pressAnswer(page, 'Keep playing');
   assert.deepStrictEqual(await file(page, 'quorvane.run'), kept, 'the game in progress goes on');
   assert.strictEqual(await page.textContent('#status'), 'Your game in progress is back');
 
-  await page.goto(base + 'index.html' + linkTo(other));
-  await page.waitForFunction(() => !document.getElementById('question').hidden);
+  await page.goto(served.base + 'index.html' + linkTo(other));
+  await linkAsked(page);
   await pressAnswer(page, 'Play the shared board');
   assert.deepStrictEqual(await file(page, 'quorvane.tmp'), Array.from(other.record), 'the shared board is played');
 
   // A refused link says why on the line that says the game is back, and the line stays until the next action.
-  await page.goto(base + 'index.html?board=nosuchcode');
+  await page.goto(served.base + 'index.html?board=nosuchcode');
   await firstBoard(page);
   await page.waitForTimeout(200);
   assert.match(await page.textContent('#status'), /^The board in this link cannot be played: .*\. Your game in progress is back$/);
   assert.deepStrictEqual(page.errors, []);
-  await context.close();
+  await page.context().close();
 });
 
 test('a link opened beside a tab that holds the game plays in the new tab; the old tab says where it went', async () => {
-  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
-  const first = await open(context, `?clock=${CLOCK}`);
-  await takePair(first, plan.pairs[0]);
-  const kept = await file(first, 'quorvane.run');
-
-  const second = await context.newPage();
-  second.errors = [];
-  second.on('pageerror', (e) => second.errors.push(e.message));
-  await second.goto(base + 'index.html' + linkTo(other));
+  const { page: first, kept } = await gameUnderWay();
+  const second = await pageOf(first.context());
+  await second.goto(served.base + 'index.html' + linkTo(other));
   await firstBoard(second);
   await asks(second, LINK, ['Play the shared board', 'Keep playing']);
   await pressAnswer(second, 'Keep playing');
@@ -238,5 +225,5 @@ test('a link opened beside a tab that holds the game plays in the new tab; the o
   await first.waitForSelector('#ended', { state: 'visible' });
   assert.match(await first.textContent('#ended-text'), /went on in another tab/);
   assert.deepStrictEqual([...first.errors, ...second.errors], []);
-  await context.close();
+  await first.context().close();
 });

@@ -30,9 +30,20 @@ shows() { grab "$tmp/now.rgb" && cmp -s "$tmp/now.rgb" "$1"; }
 
 start
 retry test -s quorvane.tmp || fail "no current-game file"
-# The first pair of an order that clears the board is free now: the cursor to each tile, Enter.
-read -r c1 r1 c2 r2 < <(./quorvane-db solve quorvane.tmp |
-    sed -n '1s/^(\([0-9]*\),\([0-9]*\),[0-9]*) [0-9]*  (\([0-9]*\),\([0-9]*\),[0-9]*).*/\1 \2 \3 \4/p')
+# The first pair of an order that clears the board is free now: the cursor to each tile, Enter. About
+# one deal in four cannot be cleared: then a new board, as a player would take.
+first_pair() {
+    read -r c1 r1 c2 r2 < <(./quorvane-db solve quorvane.tmp |
+        sed -n '1s/^(\([0-9]*\),\([0-9]*\),[0-9]*) [0-9]*  (\([0-9]*\),\([0-9]*\),[0-9]*).*/\1 \2 \3 \4/p')
+    [ -n "${r2:-}" ]
+}
+dealt_anew() { ! cmp -s quorvane.tmp dealt.tmp; }
+for _ in $(seq 10); do
+    first_pair && break
+    cp quorvane.tmp dealt.tmp
+    keys shift+n Return
+    retry dealt_anew || fail "no new board"
+done
 [ -n "${r2:-}" ] || fail "no pair to take"
 # shellcheck disable=SC2046
 keys $(repeat Right "$c1") $(repeat Down "$r1") Return \
@@ -62,7 +73,7 @@ echo "the next start: the same board and counter"
 for sig in HUP TERM; do
     kill -"$sig" "$app_pid"
     retry gone || fail "SIG$sig did not end the game"
-    wait "$app_pid"
+    wait "$app_pid" 2>/dev/null
     app_pid=''
     start
     retry shows "$tmp/played.rgb" || fail "after SIG$sig the next start shows another screen"
