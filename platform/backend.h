@@ -30,6 +30,11 @@ struct Services {
     bool runs_end_without_warning = false;
     StartRequest (*start_request)() = nullptr;
     void (*show_note)(const char* text) = nullptr;
+    // A machine that watches the game: all of these, or none.
+    void (*show_game)(const uint8_t* save, std::size_t size) = nullptr;
+    void (*show_record)(const PlayFigures& figures) = nullptr;
+    int (*take_back_request)() = nullptr;
+    int (*deals_to_pass_over)(const uint8_t* state, std::size_t size) = nullptr;
 };
 void use_services(const Services& services);
 void use_page_services();   // the browser's page (platform/web)

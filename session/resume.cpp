@@ -36,17 +36,19 @@ bool start_given_board(const platform::StartRequest& asked, std::string& why)
 
 }  // namespace
 
-void start_run()
+bool start_run()
 {
-    if (!platform::runs_end_without_warning()) return;
+    if (!platform::runs_end_without_warning()) return true;
     const platform::StartRequest asked = platform::start_request();
     std::string why;
-    if (start_given_board(asked, why)) return;
+    if (start_given_board(asked, why)) return false;   // a board of its own, started as such
     if (!why.empty())
         platform::show_note((REFUSED_TEXT + why + ".").c_str());   // says where a typo most likely is
     else if (asked.names_board)
-        return;   // the machine's clock gave the deal it asked for
-    if (take_up_run() == 0) platform::show_note(RESUMED_TEXT);
+        return true;   // the machine's clock gave the deal it asked for
+    if (take_up_run() != 0) return true;
+    platform::show_note(RESUMED_TEXT);
+    return false;
 }
 
 }  // namespace qv

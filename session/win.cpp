@@ -4,6 +4,7 @@
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "store/database.h"
+#include "store/play_record.h"
 
 namespace qv {
 
@@ -11,6 +12,7 @@ void announce_win()
 {
     put_sprite(135, 75, win_sprite);
     if (record_won_board() == RECORD_FAILED) beep();
+    record_board_cleared();
 }
 
 }  // namespace qv

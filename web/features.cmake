@@ -6,6 +6,11 @@ set(QV_WEB_RUN_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/run_lib.js)
 target_link_options(quorvane PRIVATE "SHELL:--js-library ${QV_WEB_RUN_LIBRARY}")
 set_property(TARGET quorvane APPEND PROPERTY LINK_DEPENDS ${QV_WEB_RUN_LIBRARY})
 
+# The page's coaching: the game after each change, the record of play, moves taken back, deals passed over.
+set(QV_WEB_COACH_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/coach_lib.js)
+target_link_options(quorvane PRIVATE "SHELL:--js-library ${QV_WEB_COACH_LIBRARY}")
+set_property(TARGET quorvane APPEND PROPERTY LINK_DEPENDS ${QV_WEB_COACH_LIBRARY})
+
 # The solver and the board codes in a Web Worker: the model's own objects, no platform, no files. A program
 # of its own that needs nothing of emscripten's page glue, loaded by solver_worker.js.
 add_executable(qv_solver_worker ${QV_WEB_DIR}/solver_worker.cpp)

@@ -49,7 +49,7 @@ qv_web_backend(qv_favicon)
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
   target_link_options(quorvane PRIVATE
-    -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files,qv_web_deals_to_pass_over -sASYNCIFY_STACK_SIZE=65536
     -lidbfs.js -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS)
   qv_web_backend(quorvane)
 

@@ -1,6 +1,7 @@
 // run.cpp: the browser's page as a machine that drops runs: the board its address asks for, and its status line.
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/web/coach.h"
 
 #include <array>
 
@@ -30,6 +31,6 @@ StartRequest page_start_request()
 
 }  // namespace
 
-void use_page_services() { use_services(Services{true, page_start_request, qv_web_note}); }
+void use_page_services() { use_services(with_coach(Services{true, page_start_request, qv_web_note})); }
 
 }  // namespace platform::detail

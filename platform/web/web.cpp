@@ -26,7 +26,8 @@ namespace platform::detail {
 
 namespace {
 
-enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4 };
+// EV_REQUEST only wakes the game: its play screen asks the page what was requested.
+enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4, EV_REQUEST = 5 };
 
 // An idle wait ends with the next event. A loop that also reads the clock waits for it too, so it
 // wakes at least this often: the clock counts whole seconds.
