@@ -1,15 +1,19 @@
-// keys.h: the key codes get_key returns for the keys the game names.
+// keys.h: the key codes get_key returns for the keys the game names, taken from the platform's table.
 #pragma once
+
+#include "platform/keys.h"
 
 namespace qv {
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_F1 = 256 + 59;
-constexpr int KEY_UP = 256 + 72;
-constexpr int KEY_LEFT = 256 + 75;
-constexpr int KEY_RIGHT = 256 + 77;
-constexpr int KEY_DOWN = 256 + 80;
+constexpr int KEY_ENTER = platform::keys::code_of("Enter");
+constexpr int KEY_ESC = platform::keys::code_of("Esc");
+constexpr int KEY_BACKSPACE = platform::keys::code_of("Backspace");
+constexpr int KEY_F1 = platform::keys::code_of("F1");
+constexpr int KEY_UP = platform::keys::code_of("Up");
+constexpr int KEY_LEFT = platform::keys::code_of("Left");
+constexpr int KEY_RIGHT = platform::keys::code_of("Right");
+constexpr int KEY_DOWN = platform::keys::code_of("Down");
+static_assert(KEY_ENTER && KEY_ESC && KEY_BACKSPACE && KEY_F1 && KEY_UP && KEY_LEFT && KEY_RIGHT && KEY_DOWN,
+              "a key the game names is missing from platform/keys.h");
 
 }  // namespace qv

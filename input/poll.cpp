@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace qv {
@@ -33,14 +34,21 @@ void call_hidden(Procedure p)
     mouse_show();
 }
 
-int16_t read_keyboard()
+}  // namespace
+
+// A key that types no character comes as 0 and then its scan code.
+int16_t read_key()
 {
     const int code = platform::console_read_key();
     if (code != 0) return static_cast<int16_t>(code);
-    return static_cast<int16_t>(256 + platform::console_read_key());
+    return static_cast<int16_t>(platform::keys::EXTENDED + platform::console_read_key());
 }
 
-}  // namespace
+void wait_for_release()
+{
+    while (mouse_buttons() != 0) {
+    }
+}
 
 int16_t mouse_init()
 {
@@ -80,7 +88,7 @@ int16_t get_key()
         }
         if (platform::console_key_waiting()) {
             if (mouse_present) mouse_hide();
-            return read_keyboard();
+            return read_key();
         }
     }
 }
@@ -110,8 +118,7 @@ int16_t dispatch_click()
         if (r.repeat)
             platform::delay_ms(static_cast<unsigned>(click_repeat_delay));
         else
-            while (mouse_buttons() != 0) {
-            }
+            wait_for_release();
         return r.key;
     }
     if (outside_click_handler) outside_click_handler();

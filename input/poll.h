@@ -41,6 +41,10 @@ void clear_click_regions();
 int16_t add_hover_region(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Procedure on_enter, Procedure on_leave);
 int16_t add_click_region(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t key, int16_t repeat, int16_t button);
 int16_t get_key();
+// One key from the console, as get_key gives it; waits for one.
+int16_t read_key();
+// Returns once no mouse button is down, so that one press is not seen twice.
+void wait_for_release();
 void update_hover();
 int16_t dispatch_click();
 

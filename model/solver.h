@@ -62,4 +62,28 @@ SolveResult solve_board_by_moves(const Board& b, uint64_t budget = SOLVE_BUDGET)
 SolveResult solve_board_with_deck(const Board& b, const SolveDeck& kinds_of, uint64_t budget = SOLVE_BUDGET,
                                   uint64_t by_moves = SOLVE_BY_MOVES);
 
+// A game in progress (model/solver/live_game.cpp). `positions` is the work of every search asked, within the one budget.
+//
+// solved: `pair` is free and matching and the board without it can still be cleared (on an empty board there
+// is none: both tiles are NO_PLACE); no_solution: the board as it lies cannot be cleared; undecided: the budget
+// ran out; not_a_board as for solve_board.
+struct HintResult {
+    SolveOutcome outcome;
+    SolvedPair pair;
+    uint64_t positions;
+};
+constexpr TilePos NO_PLACE{-1, -1, -1};
+HintResult hint_pair(const Board& live, uint64_t budget = SOLVE_BUDGET);
+
+// For a game played from `start` by the pairs `played` (in order): solved = the live board can still be
+// cleared (moves_back 0); no_solution = it cannot, and `moves_back` = K >= 1 is the fewest pairs to take back
+// so that the board can be cleared again, or 0 when not even `start` can be cleared; undecided = the budget
+// ran out; not_a_board = `start` is none, or a pair of `played` was not free and matching when played.
+struct LossResult {
+    SolveOutcome outcome;
+    int moves_back;
+    uint64_t positions;
+};
+LossResult find_losing_moves(const Board& start, const std::vector<SolvedPair>& played, uint64_t budget = SOLVE_BUDGET);
+
 }  // namespace qv

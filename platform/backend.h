@@ -56,6 +56,7 @@ bool mouse_cursor_shown();                    // the driver's hide counter is at
 void mouse_range(int& min_x, int& min_y, int& max_x, int& max_y);
 void mouse_pos(int& x, int& y);
 uint16_t mouse_button_bits();
+void set_press_reach(PressReach reach);       // with each press, before its button change
 
 // ---- Picture ---------------------------------------------------------------------
 // True when frame_buffer differs from what was last presented; remembers it as presented.

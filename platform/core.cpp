@@ -31,6 +31,7 @@ struct Driver {
     int hide_counter = -1;        // the cursor shows while this is 0
 };
 Driver driver;
+PressReach reach_of_press;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -177,6 +178,8 @@ int deals_to_pass_over(const uint8_t* state, std::size_t size)
     return services.deals_to_pass_over ? services.deals_to_pass_over(state, size) : 0;
 }
 
+PressReach press_reach() { return reach_of_press; }
+
 namespace detail {
 
 void use_backend(const Backend& b) { backend = b; }
@@ -212,6 +215,7 @@ void mouse_range(int& min_x, int& min_y, int& max_x, int& max_y)
 
 void mouse_pos(int& x, int& y) { x = driver.x, y = driver.y; }
 uint16_t mouse_button_bits() { return driver.buttons; }
+void set_press_reach(PressReach reach) { reach_of_press = reach; }
 
 bool take_frame_change()
 {

@@ -43,6 +43,15 @@ struct MouseRegs {
 };
 void mouse_driver(MouseRegs& regs);
 
+// A press from a finger or a pen lands less exactly than a mouse's: where the last press came from one,
+// how far from the touched point the thing meant may lie, in 1/16 screen pixels across and down (the
+// touch screen's reach at the picture's current scale). Both zero after a mouse's press, and on machines
+// without touch.
+struct PressReach {
+    int32_t across16 = 0, down16 = 0;
+};
+PressReach press_reach();
+
 // ---- Console ------------------------------------------------------------------
 bool console_key_waiting();
 int console_read_key();   // unechoed, blocks; an extended key reads as 0, then its scan code

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/board.h"
 #include "platform/platform.h"
 #include "res/font.h"
 #include "res/resource_files.h"
@@ -22,6 +23,8 @@ std::array<Sprite*, 3> refusal_sprites{};
 Sprite* menu_button_sprite = nullptr;
 Sprite* options_button_sprite = nullptr;
 Sprite* win_sprite = nullptr;
+
+static_assert(LAST_SEASON - FIRST_SEASON + 1 == 4 && LAST_FLOWER - FIRST_FLOWER + 1 == 4, "the role arrays hold four");
 
 namespace {
 
@@ -57,8 +60,8 @@ void load_assets()
     if (load_font(FONT_FILE.name, 15, 1) < 0) cannot_load(FONT_FILE.name);
 
     tile_sprites = require_images(TILE_FILE);
-    for (int i = 0; i < 4; ++i) season_sprites[i] = tile_sprites[22 + i];
-    for (int i = 0; i < 4; ++i) flower_sprites[i] = tile_sprites[35 + i];
+    for (int i = 0; i < 4; ++i) season_sprites[i] = tile_sprites[FIRST_SEASON + i];
+    for (int i = 0; i < 4; ++i) flower_sprites[i] = tile_sprites[FIRST_FLOWER + i];
 
     digit_sprites = require_images(DIGIT_FILE);
     cursor_sprite = digit_sprites[10];

@@ -38,9 +38,6 @@ constexpr Text rules_texts[] = {
     {31, 10, "Seasons"},
 };
 
-constexpr int flower_codes[] = {35, 36, 37, 38};
-constexpr int season_codes[] = {22, 23, 24, 25};
-
 constexpr Text command_captions[] = {
     {6, 13, "New board"}, {6, 15, "Save game"}, {6, 17, "Restore game"}, {6, 19, "Exit"},
 };
@@ -76,14 +73,6 @@ void draw_title()
     const std::string title = std::string("Quorvane ") + VERSION;
     draw_text((COLUMNS - static_cast<int>(title.size())) / 2, 0, title.c_str());
     for (int col = 0; col < COLUMNS; ++col) draw_char(col, 1, RULE_GLYPH);
-}
-
-void put_tile(int x, int y, int code) { put_sprite(static_cast<int16_t>(x), static_cast<int16_t>(y), tile_sprites[code]); }
-
-void wait_for_release()
-{
-    while (mouse_buttons() != 0) {
-    }
 }
 
 // The press that ended a page is over before the next page listens, so it cannot end that one too.
@@ -174,8 +163,8 @@ void show_help_page()
     draw_title();
     draw_texts(rules_texts);
     for (int i = 0; i < 4; ++i) {
-        put_tile(8 + 20 * i, 70, flower_codes[i]);
-        put_tile(160 + 20 * i, 70, season_codes[i]);
+        put_sprite(static_cast<int16_t>(8 + 20 * i), 70, flower_sprites[i]);
+        put_sprite(static_cast<int16_t>(160 + 20 * i), 70, season_sprites[i]);
     }
 
     fill_rect(8, 104, 39, 168, WHITE);
@@ -211,7 +200,7 @@ void show_keys_page()
 {
     draw_title();
     draw_texts(keys_texts);
-    put_tile(260, 40, 22);
+    put_sprite(260, 40, season_sprites[0]);
     put_sprite_keyed(260, 40, 0, cursor_sprite);
     leave_page();
 }

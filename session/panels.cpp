@@ -26,8 +26,7 @@ int answer_from_key(int key)
 // Judged where the buttons come up, so a press dragged out of the frame answers no.
 int answer_from_click(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
-    while (mouse_buttons() != 0) {
-    }
+    wait_for_release();
     int16_t px = 0, py = 0;
     mouse_position(px, py);
     return x1 <= px && px <= x2 && y1 <= py && py <= y2;

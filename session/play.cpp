@@ -5,8 +5,10 @@
 
 #include "gfx/video.h"
 #include "input/mouse.h"
+#include "input/poll.h"
 #include "model/board.h"
 #include "model/picking.h"
+#include "model/tap_picking.h"
 #include "model/rules.h"
 #include "platform/platform.h"
 #include "res/assets.h"
@@ -27,6 +29,12 @@ void draw_preview(TileCode code)
     draw_hline(259, 148, 280, PREVIEW_COLOUR);
     draw_vline(259, 124, 148, PREVIEW_COLOUR);
     draw_vline(280, 124, 148, PREVIEW_COLOUR);
+}
+
+FaceBox face_of(TilePos p)
+{
+    const ScreenPos o = tile_screen_pos(p.col, p.row, p.layer);
+    return {o.x, o.y, static_cast<int16_t>(o.x + 19), static_cast<int16_t>(o.y + 22)};
 }
 
 void draw_highlight(int col, int row, int layer)
@@ -93,12 +101,11 @@ void wait_key_or_click()
 {
     for (;;) {
         if (platform::console_key_waiting()) {
-            if (platform::console_read_key() == 0) platform::console_read_key();
+            read_key();
             return;
         }
         if (mouse_buttons() != 0) {
-            while (mouse_buttons() != 0) {
-            }
+            wait_for_release();
             return;
         }
     }
@@ -106,11 +113,13 @@ void wait_key_or_click()
 
 void board_click_handler()
 {
-    while (mouse_buttons() != 0) {
-    }
+    wait_for_release();
     int16_t mx = 0, my = 0;
     mouse_position(mx, my);
-    const Pick p = pick_at(board, mx / 2, my);
+    // A finger's tap takes the nearest free tile; the mouse picks exactly.
+    const platform::PressReach reach = platform::press_reach();
+    const Pick p = reach.across16 > 0 ? pick_by_tap(board, mx / 2, my, {reach.across16, reach.down16}, face_of)
+                                      : pick_at(board, mx / 2, my);
     switch (p.kind) {
     case PICK_PREVIEW: fill_rect(259, 124, 280, 148, 1); break;
     case PICK_TILE: select_tile(p.pos.col, p.pos.row, p.pos.layer); break;

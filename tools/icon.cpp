@@ -21,7 +21,7 @@ namespace {
 
 constexpr int BASE = 32;        // the motif is drawn once at this size, then scaled
 constexpr int CLEAR = -1;       // a pixel the tiles leave uncovered
-constexpr int LOWER_TILE = 35;  // under the star only its edges show, as in a stack on the board
+constexpr int LOWER_TILE = qv::FIRST_FLOWER;  // under the star only its edges show, as in a stack on the board
 constexpr int UPPER_TILE = 40;
 constexpr int COL = 1, ROW = 1; // a grid place whose stack lies clear of the screen's edges
 

@@ -82,11 +82,12 @@ function(qv_web_site)
 
   # The favicon, the app's icons and its manifest: a tile of the game's own art.
   if(TARGET qv_favicon AND TARGET qv_resources)
+    include(${CMAKE_SOURCE_DIR}/res/resource_files.cmake)
     set(icons favicon.ico icon-192.png icon-512.png icon-maskable-512.png quorvane.webmanifest)
     list(TRANSFORM icons PREPEND ${QV_GAME_DIR}/)
     add_custom_command(OUTPUT ${icons}
-      COMMAND qv_favicon ${QV_GAME_DIR} ${QV_GAME_DIR}/sym20x23.dat
-      DEPENDS qv_favicon ${QV_GAME_DIR}/sym20x23.dat
+      COMMAND qv_favicon ${QV_GAME_DIR} ${QV_GAME_DIR}/${QV_TILE_RESOURCE}
+      DEPENDS qv_favicon ${QV_GAME_DIR}/${QV_TILE_RESOURCE}
       COMMENT "Drawing the icons"
       VERBATIM)
     add_custom_target(qv_web_favicon ALL DEPENDS ${icons})

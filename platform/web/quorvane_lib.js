@@ -6,7 +6,8 @@ mergeInto(LibraryManager.library, {
   $QV: {
     canvas: null,
     ctx: null,
-    events: [],        // [kind, a, b]: 1 key code, 2 pointer at driver x, y, 3 button down, 4 button up
+    events: [],        // [kind, a, b]: 1 key code, 2 pointer at driver x, y, 3 button down, 4 button up,
+                       // 5 the next press's reach across, down (1/16 screen pixels; 0, 0 for a mouse)
     wake: null,        // ends the game's current wait
     buttons: 0,
     idle: false,       // the game waits for the player (the tests watch this)
@@ -46,6 +47,16 @@ mergeInto(LibraryManager.library, {
       x = Math.min(319, Math.max(0, x));
       y = Math.min(199, Math.max(0, y));
       QV.post(2, x * 2, y);
+    },
+
+    // A finger or a pen covers what it aims at: the game looks this far around the touched point.
+    TAP_REACH_CSS: 24,
+
+    // The reach of a press in 1/16 screen pixels at the picture's current scale; none for a mouse.
+    reachOf: function (e) {
+      var r = QV.canvas.getBoundingClientRect();
+      if (e.pointerType === 'mouse' || r.width <= 0 || r.height <= 0) return [0, 0];
+      return [Math.ceil(QV.TAP_REACH_CSS * 320 * 16 / r.width), Math.ceil(QV.TAP_REACH_CSS * 200 * 16 / r.height)];
     },
 
     // Buttons from the pointer's button mask, which keeps chorded presses apart (bit 0 left, 1 right, 2 middle).
@@ -125,6 +136,8 @@ mergeInto(LibraryManager.library, {
         c.focus();
         if (c.setPointerCapture) c.setPointerCapture(e.pointerId);   // a release outside still counts
         QV.pointerAt(e);
+        var reach = QV.reachOf(e);
+        QV.post(5, reach[0], reach[1]);
         QV.buttonsFrom(e.buttons);
       });
       c.addEventListener('pointerup', function (e) {

@@ -27,7 +27,7 @@ namespace platform::detail {
 namespace {
 
 // EV_REQUEST only wakes the game: its play screen asks the page what was requested.
-enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4, EV_REQUEST = 5 };
+enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4, EV_REACH = 5, EV_REQUEST = 6 };
 
 // An idle wait ends with the next event. A loop that also reads the clock waits for it too, so it
 // wakes at least this often: the clock counts whole seconds.
@@ -93,6 +93,7 @@ bool pump()
         switch (e[0]) {
         case EV_KEY: push_key(e[1]); break;
         case EV_MOVE: pointer_moved(e[1], e[2]); break;
+        case EV_REACH: set_press_reach(PressReach{e[1], e[2]}); break;
         case EV_DOWN:
         case EV_UP: {
             uint16_t bits = mouse_button_bits(), mask = static_cast<uint16_t>(1u << e[1]);

@@ -234,4 +234,132 @@ TEST(Solver, ABoardCutOffByTheBudgetIsUndecidedNeverLost)
     FAIL() << "no deal needed a search";
 }
 
+// Part-played deals, as a game in progress lies: dealt at `seed`, then `pairs` free pairs taken at random.
+Board played_down(uint16_t seed, void (*generator)(), int pairs, std::mt19937& rng)
+{
+    Board b = deal_of(seed, generator);
+    for (; pairs > 0; --pairs) {
+        const auto moves = qvtest::free_pairs(b, qv::game_deck());
+        if (moves.empty()) break;
+        const auto& m = moves[rng() % moves.size()];
+        b.at(m.first) = b.at(m.second) = NO_TILE;
+    }
+    return b;
+}
+
+bool is_free_pair(const Board& b, const qv::SolvedPair& p)
+{
+    for (const auto& m : qvtest::free_pairs(b, qv::game_deck()))
+        if ((m.first == p.first && m.second == p.second) || (m.first == p.second && m.second == p.first)) return true;
+    return false;
+}
+
+TEST(SolverLiveGame, EveryHintIsAFreeMatchingPairThatLeavesABoardThatClears)
+{
+    std::mt19937 rng(28);
+    int won = 0, lost = 0;
+    for (int k = 0; k < 120; ++k) {
+        Board b = played_down(static_cast<uint16_t>(2000 + k), k % 2 ? qv::deal_shuffled : qv::deal_bottom_up,
+                              static_cast<int>(rng() % 60), rng);
+        const qv::HintResult hint = qv::hint_pair(b);
+        ASSERT_EQ(hint.outcome, qv::solve_board(b).outcome) << "board " << k;
+        if (hint.outcome != SolveOutcome::solved) {
+            lost += hint.outcome == SolveOutcome::no_solution;
+            continue;
+        }
+        ++won;
+        ASSERT_TRUE(is_free_pair(b, hint.pair)) << "board " << k;
+        b.at(hint.pair.first) = b.at(hint.pair.second) = NO_TILE;
+        const qv::SolveResult rest = qv::solve_board(b);
+        ASSERT_EQ(rest.outcome, SolveOutcome::solved) << "board " << k;
+        ASSERT_TRUE(qvtest::replays_to_empty(b, rest.pairs)) << "board " << k;
+    }
+    EXPECT_GE(won, 25);
+    EXPECT_GE(lost, 25);
+}
+
+// Games that follow a winning line for a while, then take a pair that loses the board, then up to two pairs
+// more: the pairs to take back are the losing one and those after it. Each search after the first starts
+// from what the ones before it showed lost, so a position wrongly kept as lost would count too far back.
+TEST(SolverLiveGame, TheMovesThatLostABoardCountBackToTheLastBoardThatClears)
+{
+    std::mt19937 rng(27);
+    int games = 0, longer = 0;
+    for (uint16_t seed = 0; seed < 120 && games < 24; ++seed) {
+        const Board start = deal_of(seed, seed % 2 ? qv::deal_shuffled : qv::deal_bottom_up);
+        const qv::SolveResult line = qv::solve_board(start);
+        if (line.outcome != SolveOutcome::solved) continue;
+        std::vector<qv::SolvedPair> played(line.pairs.begin(), line.pairs.begin() + rng() % 50);
+        Board b = start;
+        for (const qv::SolvedPair& p : played) b.at(p.first) = b.at(p.second) = NO_TILE;
+        EXPECT_EQ(qv::find_losing_moves(start, played).outcome, SolveOutcome::solved) << "seed " << seed;
+        bool losing = false;
+        for (const auto& m : qvtest::free_pairs(b, qv::game_deck())) {
+            Board after = b;
+            after.at(m.first) = after.at(m.second) = NO_TILE;
+            if (qv::solve_board(after).outcome != SolveOutcome::no_solution) continue;
+            played.push_back({m.first, m.second});
+            b = after;
+            losing = true;
+            break;
+        }
+        if (!losing) continue;
+        int more = 0;   // pairs after it, each from a lost board
+        for (; more < games % 3; ++more) {
+            const auto moves = qvtest::free_pairs(b, qv::game_deck());
+            if (moves.empty()) break;
+            const auto& m = moves[rng() % moves.size()];
+            played.push_back({m.first, m.second});
+            b.at(m.first) = b.at(m.second) = NO_TILE;
+        }
+        const qv::LossResult r = qv::find_losing_moves(start, played);
+        ASSERT_EQ(r.outcome, SolveOutcome::no_solution) << "seed " << seed;
+        EXPECT_EQ(r.moves_back, more + 1) << "seed " << seed;
+        ++games;
+        longer += r.moves_back > 1;
+    }
+    EXPECT_GE(games, 20);
+    EXPECT_GE(longer, 8);
+}
+
+TEST(SolverLiveGame, ADealLostFromItsStartAGameItCannotFollowAndTheBudget)
+{
+    uint16_t seed = 0;
+    while (qv::solve_board(deal_of(seed, qv::deal_bottom_up)).outcome != SolveOutcome::no_solution) ++seed;
+    const Board lost = deal_of(seed, qv::deal_bottom_up);
+    const auto first = qvtest::free_pairs(lost, qv::game_deck()).front();
+    const std::vector<qv::SolvedPair> one{{first.first, first.second}};
+    const qv::LossResult from_start = qv::find_losing_moves(lost, one);
+    EXPECT_EQ(from_start.outcome, SolveOutcome::no_solution);
+    EXPECT_EQ(from_start.moves_back, 0);
+    EXPECT_EQ(qv::hint_pair(lost).outcome, SolveOutcome::no_solution);
+
+    Board empty{};
+    empty.cells.fill(NO_TILE);
+    const qv::HintResult none = qv::hint_pair(empty);
+    EXPECT_EQ(none.outcome, SolveOutcome::solved);
+    EXPECT_EQ(none.pair.first, qv::NO_PLACE);
+
+    const Board b = deal_of(3, qv::deal_bottom_up);
+    const auto pairs = qvtest::free_pairs(b, qv::game_deck());
+    const TilePos blocked{7, 3, 0};   // under the stacked middle
+    ASSERT_NE(b.at(blocked), NO_TILE);
+    struct Case {
+        const char* what;
+        std::vector<qv::SolvedPair> played;
+    };
+    const Case refused[] = {
+        {"a blocked tile", {{pairs[0].first, blocked}}},
+        {"a tile twice", {{pairs[0].first, pairs[0].first}}},
+        {"a pair taken twice", {{pairs[0].first, pairs[0].second}, {pairs[0].first, pairs[0].second}}},
+        {"off the grid", {{TilePos{15, 0, 0}, pairs[0].second}}},
+    };
+    for (const Case& c : refused) EXPECT_EQ(qv::find_losing_moves(b, c.played).outcome, SolveOutcome::not_a_board) << c.what;
+
+    const std::vector<qv::SolvedPair> taken{{pairs[0].first, pairs[0].second}};
+    EXPECT_EQ(qv::find_losing_moves(deal_of(618, qv::deal_bottom_up), {}, 10).outcome, SolveOutcome::undecided);
+    EXPECT_EQ(qv::hint_pair(deal_of(618, qv::deal_bottom_up), 10).outcome, SolveOutcome::undecided);
+    EXPECT_NE(qv::find_losing_moves(b, taken).outcome, SolveOutcome::not_a_board);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "input/poll.h"
 #include "model/board.h"
+#include "platform/backend.h"
 #include "session/play.h"
 #include "session/play_fixture.h"
 
@@ -126,6 +127,21 @@ TEST_F(Picking, RefusedClickKeepsTheMark)
     EXPECT_EQ(qv::get_key(), 0);
     EXPECT_TRUE(refusal_was_shown());
     EXPECT_EQ(qv::selected_code, 9);
+}
+
+// A press the machine says came from a finger takes the nearest free tile; the mouse's next press picks exactly again.
+TEST_F(Picking, AFingersPressTakesTheNearestFreeTileAndTheMouseStaysExact)
+{
+    const PickCase miss{"beside a lone tile", {{3, 2, 0}}, "click left 180 57", Outcome::picks, {3, 2, 0}};
+    platform::detail::set_press_reach({315, 263});   // about 24 CSS px on a picture 390 px wide
+    press(miss);
+    EXPECT_EQ(qv::selected_code, 3);
+    EXPECT_EQ(qv::selected_pos, (TilePos{3, 2, 0}));
+    EXPECT_FALSE(refusal_was_shown());
+    platform::detail::set_press_reach({});
+    press(miss);
+    EXPECT_EQ(qv::selected_code, NO_TILE);
+    EXPECT_TRUE(refusal_was_shown());
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ inline void install_pictures()
         fixed.push_back(p.make(10, 10, CURSOR));
     }
     qv::tile_sprites = p.tiles.data();
+    for (int i = 0; i < 4; ++i) qv::season_sprites[i] = p.tiles[22 + i], qv::flower_sprites[i] = p.tiles[35 + i];
     qv::digit_sprites = p.digits.data();
     for (int i = 0; i < 3; ++i) qv::refusal_sprites[i] = fixed[i];
     for (int i = 0; i < 4; ++i) qv::command_button_sprites[i] = fixed[3 + i];
