@@ -17,7 +17,7 @@ add_executable(qv_solver_worker ${QV_WEB_DIR}/solver_worker.cpp)
 target_include_directories(qv_solver_worker PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(qv_solver_worker PRIVATE qv_model)
 target_link_options(qv_solver_worker PRIVATE -Oz --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1
-  -sMALLOC=emmalloc -sEXPORTED_FUNCTIONS=_qv_worker_record,_qv_worker_text,_qv_worker_solve,_qv_worker_code,_qv_worker_board)
+  -sMALLOC=emmalloc -sEXPORTED_FUNCTIONS=_qv_worker_record,_qv_worker_text,_qv_worker_solve,_qv_worker_code,_qv_worker_board,_qv_worker_game,_qv_worker_state,_qv_worker_answer,_qv_worker_free_pairs,_qv_worker_hint,_qv_worker_check,_qv_worker_deals,_qv_worker_first_state)
 set_target_properties(qv_solver_worker PROPERTIES OUTPUT_NAME solver SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${QV_GAME_DIR})
 configure_file(${QV_WEB_DIR}/solver_worker.js ${QV_GAME_DIR}/solver_worker.js COPYONLY)
 
@@ -26,3 +26,14 @@ file(STRINGS ${CMAKE_SOURCE_DIR}/store/resume.h run_line REGEX "RUN_FILE = \"")
 string(REGEX REPLACE ".*\"(.*)\".*" "\\1" QV_RUN_FILE "${run_line}")
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/store/resume.h)
 configure_file(${QV_WEB_DIR}/features.js ${QV_GAME_DIR}/features.js @ONLY)
+
+# The page's coach: where tiles lie on the screen, written by the game's own drawing code under node.
+add_executable(qv_tile_places_js ${QV_WEB_DIR}/tile_places_js.cpp)
+target_link_libraries(qv_tile_places_js PRIVATE qv_game)
+qv_web_backend(qv_tile_places_js)
+target_link_options(qv_tile_places_js PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+set_target_properties(qv_tile_places_js PROPERTIES CROSSCOMPILING_EMULATOR ${node})
+add_custom_command(OUTPUT ${QV_GAME_DIR}/tile_places.js COMMAND qv_tile_places_js ${QV_GAME_DIR}/tile_places.js
+  DEPENDS qv_tile_places_js VERBATIM)
+add_custom_target(qv_web_tile_places ALL DEPENDS ${QV_GAME_DIR}/tile_places.js)
+configure_file(${QV_WEB_DIR}/coach.js ${QV_GAME_DIR}/coach.js COPYONLY)
