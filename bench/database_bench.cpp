@@ -37,7 +37,7 @@ struct Fixture {
         fs::create_directories(dir);
         fs::current_path(dir);
         std::ofstream out(qv::DATABASE_FILE, std::ios::binary);
-        out.put(static_cast<char>(BOARDS & 0xFF)).put(static_cast<char>(BOARDS >> 8));
+        out << dbtest::count_bytes(BOARDS);
         for (int i = 0; i < BOARDS; ++i) {
             last = deal_record(static_cast<uint16_t>(i));
             out.write(reinterpret_cast<const char*>(last.data()), static_cast<long>(last.size()));
@@ -68,14 +68,14 @@ void take_back_record()
 {
     if (::truncate(qv::DATABASE_FILE, db_size()) != 0) return;
     std::fstream f(qv::DATABASE_FILE, std::ios::binary | std::ios::in | std::ios::out);
-    f.put(static_cast<char>(BOARDS & 0xFF)).put(static_cast<char>(BOARDS >> 8));
+    f << dbtest::count_bytes(BOARDS);
 }
 
 void BM_RecordWin_NewBoard(benchmark::State& state)
 {
     write_record(qv::CURRENT_GAME_FILE, fixture().fresh);
     for (auto _ : state) {
-        if (qv::record_won_board() != qv::RECORD_ADDED) state.SkipWithError("not recorded");
+        if (qv::record_won_board() != qv::Recorded::added) state.SkipWithError("not recorded");
         state.PauseTiming();
         take_back_record();
         state.ResumeTiming();
@@ -87,7 +87,7 @@ void BM_RecordWin_StoredLast(benchmark::State& state)
 {
     write_record(qv::CURRENT_GAME_FILE, fixture().last);
     for (auto _ : state)
-        if (qv::record_won_board() != qv::RECORD_ALREADY_STORED) state.SkipWithError("not found");
+        if (qv::record_won_board() != qv::Recorded::already_stored) state.SkipWithError("not found");
     state.SetBytesProcessed(state.iterations() * db_size());
 }
 

@@ -72,7 +72,7 @@ void merge_file(benchmark::State& state, const char* own, const char* other)
         state.PauseTiming();
         fs::copy_file(own, "quorvane.db", fs::copy_options::overwrite_existing);
         state.ResumeTiming();
-        if (qv::merge_database_file(other, nullptr) != qv::MergeOutcome::merged) state.SkipWithError("merge failed");
+        if (qv::merge_database_file(other, nullptr) != qv::MergeResult::merged) state.SkipWithError("merge failed");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(own) + fs::file_size(other)));
 }
@@ -82,7 +82,7 @@ void floor_tools(benchmark::State& state, const char* own, const char* other)
 {
     InDir in(fixture().dir);
     fs::copy_file(own, "quorvane.db", fs::copy_options::overwrite_existing);
-    if (qv::merge_database_file(other, nullptr) != qv::MergeOutcome::merged) state.SkipWithError("merge failed");
+    if (qv::merge_database_file(other, nullptr) != qv::MergeResult::merged) state.SkipWithError("merge failed");
     const std::string cmd = std::string("cat ") + own + " " + other + " >/dev/null && cp quorvane.db floor.db && sync floor.db";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("cat, cp or sync failed");
@@ -97,7 +97,7 @@ void records_only(benchmark::State& state, const char* own, const char* other)
         std::FILE* a = std::fopen(own, "rb");
         std::FILE* b = std::fopen(other, "rb");
         std::FILE* c = std::fopen("out.db", "wb");
-        if (qv::merge_records(a, b, c, nullptr) != qv::MERGE_OK) state.SkipWithError("merge failed");
+        if (qv::merge_records(a, b, c, nullptr) != qv::MergeResult::merged) state.SkipWithError("merge failed");
         std::fclose(a), std::fclose(b), std::fclose(c);
     }
 }

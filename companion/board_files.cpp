@@ -11,17 +11,13 @@
 #include <sys/stat.h>
 
 #include "model/deal_check.h"
-#include "store/database.h"
-#include "store/game_files.h"
+#include "store/formats.h"
 
 namespace qvdb {
 
 namespace {
 
-int16_t word_at(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
-}
+int16_t word_at(const std::vector<uint8_t>& bytes, size_t at) { return qv::get16(bytes.data() + at); }
 
 qv::BoardRecord record_at(const std::vector<uint8_t>& bytes, size_t at)
 {
@@ -49,7 +45,7 @@ void read_database(const std::vector<uint8_t>& bytes, BoardFile& f)
         f.problems.push_back({0, "no count: the file holds " + counted(static_cast<long>(bytes.size()), "byte")});
         return;
     }
-    f.count = word_at(bytes, 0);
+    f.count = qv::get_db_count(bytes.data());
     if (f.count < 0) {
         f.problems.push_back({0, "the count " + std::to_string(f.count) + " is negative"});
         return;
@@ -95,34 +91,29 @@ bool read_near_size(const std::vector<uint8_t>& bytes, BoardFile& f)
 void read_save(const std::vector<uint8_t>& bytes, BoardFile& f)
 {
     f.kind = FileKind::save;
-    f.records.push_back(record_at(bytes, 0));
+    f.records.push_back(record_at(bytes, qv::SAVE_START_AT));
     f.complete.push_back(qv::is_complete_deal(f.records[0]));
-    if (!f.complete[0]) note_board(f, f.records[0], 0, false, "starting board");
-    f.live = record_at(bytes, 1200);
+    if (!f.complete[0]) note_board(f, f.records[0], qv::SAVE_START_AT, false, "starting board");
+    f.live = record_at(bytes, qv::SAVE_LIVE_AT);
     qv::Board live;
     qv::record_to_board(f.live, live);
     const bool live_ok = qv::is_live_board(live);
-    if (!live_ok) note_board(f, f.live, 1200, true, "live board");
-    for (int k = 0; k < qv::UNDO_CAPACITY; ++k) {
-        const size_t at = 2400 + 16 * static_cast<size_t>(k);
-        qv::UndoRecord& u = f.undo[k];
-        int16_t* fields[] = {&u.second_code, &u.second_col, &u.second_row, &u.second_layer,
-                             &u.first_code,  &u.first_col,  &u.first_row,  &u.first_layer};
-        for (int i = 0; i < 8; ++i) *fields[i] = word_at(bytes, at + 2 * static_cast<size_t>(i));
-    }
-    f.undo_count = word_at(bytes, 3552);
+    if (!live_ok) note_board(f, f.live, qv::SAVE_LIVE_AT, true, "live board");
+    const long undo_at = qv::SAVE_UNDO_AT, undo_size = qv::UNDO_RECORD_SIZE;
+    for (int k = 0; k < qv::UNDO_CAPACITY; ++k) f.undo[k] = qv::get_undo(bytes.data() + undo_at + undo_size * k);
+    f.undo_count = word_at(bytes, qv::SAVE_UNDO_COUNT_AT);
     if (f.undo_count < 0 || f.undo_count > qv::UNDO_CAPACITY) {
-        f.problems.push_back({3552, "the undo count " + std::to_string(f.undo_count) + " is outside 0..72"});
+        f.problems.push_back({static_cast<long>(qv::SAVE_UNDO_COUNT_AT), "the undo count " + std::to_string(f.undo_count) + " is outside 0..72"});
         return;
     }
     for (int k = 0; k < f.undo_count; ++k)
         if (!qv::is_undo_record(f.undo[k])) {
-            f.problems.push_back({2400 + 16L * k, "undo record " + std::to_string(k + 1) +
+            f.problems.push_back({undo_at + undo_size * k, "undo record " + std::to_string(k + 1) +
                                                       " names no tile on a layout position"});
             return;
         }
     if (live_ok && !qv::undo_list_fits(live, f.undo, f.undo_count))
-        f.problems.push_back({2400, "the undo list would put pairs back over tiles of the live board"});
+        f.problems.push_back({undo_at, "the undo list would put pairs back over tiles of the live board"});
 }
 
 }  // namespace

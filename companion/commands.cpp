@@ -375,7 +375,7 @@ int add_command(const Call& call)
         return EXIT_FILE;
     }
     const bool changes = added > 0 || f.count != board_count(f) || f.tail > 0;
-    if (changes && qv::write_database_file(path.c_str(), all) != 0) {
+    if (changes && !qv::ok(qv::write_database_file(path.c_str(), all))) {
         file_error(path, "cannot write the database; it is as it was");
         return EXIT_FILE;
     }
@@ -387,13 +387,11 @@ int add_command(const Call& call)
 // The game's progress lines, one a line; of the record count only the last.
 void print_progress(qv::MergeStep step, int k, int total)
 {
-    switch (step) {
-    case qv::MergeStep::started: std::puts("Merging ..."); break;
-    case qv::MergeStep::copying: std::puts("Copying database"); break;
-    case qv::MergeStep::merging:
-        if (k == total) std::printf("Merging record: %d of %d\n", k, total);
-        break;
-    case qv::MergeStep::updating: std::puts("Updating database"); break;
+    if (step != qv::MergeStep::merging) {
+        std::puts(qv::message(step));
+    } else if (k == total) {
+        std::printf(qv::message(step), k, total);
+        std::putchar('\n');
     }
 }
 
@@ -419,11 +417,11 @@ int merge_command(const Call& call)
         file_error(dir, std::string("cannot enter: ") + std::strerror(errno));
         return EXIT_FILE;
     }
-    const qv::MergeOutcome outcome = qv::merge_database_file(other.c_str(), print_progress);
-    if (outcome == qv::MergeOutcome::merged) return EXIT_OK;
-    if (outcome == qv::MergeOutcome::cannot_open_other)
+    const qv::MergeResult outcome = qv::merge_database_file(other.c_str(), print_progress);
+    if (outcome == qv::MergeResult::merged) return EXIT_OK;
+    if (outcome == qv::MergeResult::cannot_open_other)
         std::printf("Cannot open: \"%s\"\n", o.operands[1].c_str());
-    else if (const char* m = qv::merge_message(outcome))
+    else if (const char* m = qv::message(outcome))
         std::printf("%s\n", m);
     return EXIT_FILE;
 }

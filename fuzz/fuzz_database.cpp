@@ -20,7 +20,7 @@ namespace {
 int16_t count_of(const std::string& file)
 {
     if (file.size() < 2) return 0;
-    return static_cast<int16_t>(static_cast<uint8_t>(file[0]) | static_cast<uint8_t>(file[1]) << 8);
+    return qv::get_db_count(reinterpret_cast<const uint8_t*>(file.data()));
 }
 
 }  // namespace
@@ -37,18 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (count != count_of(old)) broken("count differs from the file's first word");
     for (int16_t n : {int16_t(0), int16_t(1), int16_t(count - 1), count, int16_t(-1), int16_t(55), int16_t(32767)}) {
         qv::BoardRecord r;
-        const qv::DbStatus s = qv::read_db_record(n, r);
+        const qv::DbRead s = qv::read_db_record(n, r);
         const long at = qv::db_record_offset(n);
         const bool whole = at >= 2 && static_cast<size_t>(at) + 1200 <= old.size();
-        if (s == qv::DB_OK && (!whole || std::memcmp(r.data(), old.data() + at, 1200) != 0 || !qv::is_complete_deal(r)))
+        if (s == qv::DbRead::ok && (!whole || std::memcmp(r.data(), old.data() + at, 1200) != 0 || !qv::is_complete_deal(r)))
             broken("a record read that is not the file's whole deal");
-        if (s == qv::DB_CANNOT_OPEN) broken("an existing database that cannot be opened");
+        if (s == qv::DbRead::cannot_open) broken("an existing database that cannot be opened");
     }
 
     // A win over it: the board of the current-game file is one of the deals, chosen by the input.
     const std::string& won = deals[size ? data[size - 1] & 7 : 0];
     qvfuzz::write_input(qv::CURRENT_GAME_FILE, reinterpret_cast<const uint8_t*>(won.data()), won.size());
-    const qv::RecordStatus s = qv::record_won_board();
+    const qv::Recorded s = qv::record_won_board();
     const std::string now = qvfuzz::read_all(qv::DATABASE_FILE);
 
     // What the database must be afterwards. Every complete record is a board: the counted ones as
@@ -64,18 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::string records = kept ? old.substr(2, 1200 * whole) : "";
     switch (s) {
-    case qv::RECORD_ADDED:
+    case qv::Recorded::added:
         if (old.size() < 2) {
             if (now != qvfuzz::le16(1) + won) broken("a new database is not count 1 and the board");
         } else if (!kept || stored || now != qvfuzz::le16(static_cast<int>(whole) + 1) + records + won) {
             broken("an added board is not every complete record with the board after them, all counted");
         }
         break;
-    case qv::RECORD_ALREADY_STORED:
+    case qv::Recorded::already_stored:
         if (!kept || !stored || now != qvfuzz::le16(static_cast<int>(whole)) + records)
             broken("a board called stored, or not every complete record kept and counted");
         break;
-    case qv::RECORD_FAILED:
+    case qv::Recorded::failed:
         if (old.size() < 2 || (kept && (stored || whole < static_cast<size_t>(qv::DB_MAX_BOARDS))))
             broken("a sound recording failed");
         if (now != old) broken("a failed recording changed the database");

@@ -36,7 +36,7 @@ Db parse(const std::string& f, bool all)
 {
     Db db;
     if (f.size() < 2) return db;
-    const int n = static_cast<int16_t>(static_cast<uint8_t>(f[0]) | static_cast<uint8_t>(f[1]) << 8);
+    const int n = qv::get_db_count(reinterpret_cast<const uint8_t*>(f.data()));
     if (n < 0 || f.size() < 2 + 1200ul * n) return db;
     const size_t total = all ? (f.size() - 2) / 1200 : static_cast<size_t>(n);
     for (size_t i = 0; i < total; ++i) {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qvfuzz::write_input("other.db", reinterpret_cast<const uint8_t*>(other.data()), other.size());
     qvfuzz::write_input(qv::DATABASE_BACKUP_FILE, reinterpret_cast<const uint8_t*>(backup.data()), backup.size());
 
-    const qv::MergeOutcome outcome = qv::merge_database_file("other.db", nullptr);
+    const qv::MergeResult outcome = qv::merge_database_file("other.db", nullptr);
     const std::string now = qvfuzz::read_all(qv::DATABASE_FILE);
     const std::string kept = qvfuzz::read_all(qv::DATABASE_BACKUP_FILE);
 
@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!held) want += r, ++out;
     }
     if (readable && out <= qv::DB_MAX_BOARDS) {
-        if (outcome != qv::MergeOutcome::merged) broken("a sound pair was not merged");
+        if (outcome != qv::MergeResult::merged) broken("a sound pair was not merged");
         if (now != qvfuzz::le16(out) + want) broken("the merged database is not the plain merge");
         if (kept != own) broken("the backup is not the old database");
     } else {
-        if (outcome == qv::MergeOutcome::merged) broken("a bad pair was merged");
+        if (outcome == qv::MergeResult::merged) broken("a bad pair was merged");
         if (now != own || kept != backup) broken("a refused merge changed the database or its backup");
     }
     std::remove(qv::DATABASE_FILE);

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qv::tiles_left = 0;
     const qv::Board board_before = qv::board;
 
-    if (qv::restore_game_file() != 0) {
+    if (!qv::ok(qv::restore_game_file())) {
         if (qvfuzz::read_all(qv::CURRENT_GAME_FILE) != current) broken("a refused restore changed the current game");
         if (qv::board.cells != board_before.cells || qv::undo_count != 0) broken("a refused restore changed the game");
     } else {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (c != qv::NO_TILE && (c < 0 || c > 44)) broken("a restored cell holds no tile code");
         // Saved again, the game is the very file it came from.
         std::remove(qv::SAVE_FILE);
-        if (qv::save_game_file() != 0) broken("a restored game cannot be saved");
+        if (!qv::ok(qv::save_game_file())) broken("a restored game cannot be saved");
         if (qvfuzz::read_all(qv::SAVE_FILE) != save) broken("saving the restored game gives other bytes");
     }
     std::remove(qv::SAVE_FILE);

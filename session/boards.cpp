@@ -12,12 +12,9 @@ namespace qv {
 
 int read_db_board(int16_t n)
 {
-    switch (read_db_record(n, record_buffer)) {
-    case DB_OK: return 0;
-    case DB_CANNOT_OPEN: show_message("Cannot open database"); return -1;
-    case DB_READ_ERROR: break;
-    }
-    show_message(DB_READ_ERROR_TEXT);
+    const DbRead r = read_db_record(n, record_buffer);
+    if (r == DbRead::ok) return 0;
+    show_message(message(r));
     return -1;
 }
 

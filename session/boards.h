@@ -7,8 +7,6 @@
 
 namespace qv {
 
-constexpr const char* DB_READ_ERROR_TEXT = "Database read error";
-
 // Record n into record_buffer: 0, or -1 after "Cannot open database" or "Database read error".
 int read_db_board(int16_t n);
 

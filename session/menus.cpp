@@ -40,7 +40,7 @@ enum DbChoice : int { PLAY_RANDOM = 0, SELECT_BOARD = 1, MERGE = 2, RETURN_TO_GA
 void draw_count_line(int count)
 {
     if (count < 0) {
-        draw_message(DB_READ_ERROR_TEXT);
+        draw_message(DATABASE_READ_ERROR);
         return;
     }
     std::array<char, 8> number{};
@@ -98,7 +98,7 @@ int play_random_board(int count)
         return -1;
     }
     if (count < 0) {   // a damaged database: no modulus of it picks a stored board
-        show_message(DB_READ_ERROR_TEXT);
+        show_message(DATABASE_READ_ERROR);
         return -1;
     }
     if (!confirm_erase()) return -1;
@@ -152,7 +152,7 @@ int board_browser(int count)
         if (read_db_board(i) != 0) return -1;
         // Beyond the count (none counted, or a damaged count) nothing is stored, whatever the file holds.
         if (i >= count) {
-            show_message(DB_READ_ERROR_TEXT);
+            show_message(DATABASE_READ_ERROR);
             return -1;
         }
         record_to_board(record_buffer, shown);

@@ -24,7 +24,7 @@ std::array<char, LINE_SIZE> record_line_shown{};
 void draw_record_line(int k, int total)
 {
     std::array<char, LINE_SIZE> line{};
-    std::snprintf(line.data(), line.size(), "Merging record: %d of %d", k, total);
+    std::snprintf(line.data(), line.size(), message(MergeStep::merging), k, total);
     for (size_t i = 0; i < line.size() && (line[i] || record_line_shown[i]); ++i)
         if (line[i] != record_line_shown[i]) draw_char(5 + static_cast<int>(i), 4, line[i] ? line[i] : ' ');
     record_line_shown = line;
@@ -35,11 +35,11 @@ void show_progress(MergeStep step, int k, int total)
     switch (step) {
     case MergeStep::started:
         record_line_shown.fill('\0');
-        draw_text(2, 1, "Merging ...");
+        draw_text(2, 1, message(step));
         break;
-    case MergeStep::copying: draw_text(5, 3, "Copying database"); break;
+    case MergeStep::copying: draw_text(5, 3, message(step)); break;
     case MergeStep::merging: draw_record_line(k, total); break;
-    case MergeStep::updating: draw_text(5, 5, "Updating database"); break;
+    case MergeStep::updating: draw_text(5, 5, message(step)); break;
     }
     platform::present_frame();   // the platform keeps it to about 30 frames a second
 }
@@ -56,14 +56,14 @@ int merge_databases()
     if (!typed) return -1;
     const std::string name = typed;
 
-    const MergeOutcome outcome = merge_database_file(name.c_str(), show_progress);
-    if (outcome == MergeOutcome::merged) return 0;
-    if (outcome == MergeOutcome::cannot_open_other) {
+    const MergeResult outcome = merge_database_file(name.c_str(), show_progress);
+    if (outcome == MergeResult::merged) return 0;
+    if (outcome == MergeResult::cannot_open_other) {
         std::array<char, 40> text{};
         std::snprintf(text.data(), text.size(), "Cannot open: \"%s\"", name.c_str());
         show_message(text.data());
     } else {
-        show_message(merge_message(outcome));
+        show_message(message(outcome));
     }
     return -1;
 }

@@ -9,12 +9,12 @@ namespace qv {
 
 void save_game()
 {
-    if (save_game_file() != 0) beep();
+    if (!ok(save_game_file())) beep();
 }
 
 void restore_game()
 {
-    if (restore_game_file() != 0) {
+    if (!ok(restore_game_file())) {
         beep();
         return;
     }

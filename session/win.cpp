@@ -11,7 +11,7 @@ namespace qv {
 void announce_win()
 {
     put_sprite(135, 75, win_sprite);
-    if (record_won_board() == RECORD_FAILED) beep();
+    if (record_won_board() == Recorded::failed) beep();
     record_board_cleared();
 }
 

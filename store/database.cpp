@@ -21,11 +21,12 @@ namespace {
 constexpr std::size_t RECORD = BOARD_RECORD_SIZE;
 
 // A new database of one board, put in place whole or not at all.
-RecordStatus create_database(const BoardRecord& r)
+Recorded create_database(const BoardRecord& r)
 {
-    std::array<uint8_t, 2 + RECORD> bytes{1, 0};
-    std::copy(r.begin(), r.end(), bytes.begin() + 2);
-    return replace_file(DATABASE_FILE, bytes.data(), bytes.size()) == 0 ? RECORD_ADDED : RECORD_FAILED;
+    std::array<uint8_t, 2 + RECORD> bytes{};
+    put_db_count(bytes.data(), 1);
+    std::copy(r.begin(), r.end(), bytes.begin() + db_record_offset(0));
+    return ok(replace_file(DATABASE_FILE, bytes.data(), bytes.size())) ? Recorded::added : Recorded::failed;
 }
 
 // Takes back what was appended beyond the count, so the file is as it was. Should that fail too,
@@ -36,132 +37,120 @@ void cut_back(const std::string& db_path, off_t length)
     (void)failed;
 }
 
-RecordStatus give_up(std::FILE* db, const std::string& db_path, off_t length)
+Recorded give_up(File& db, const std::string& db_path, off_t length)
 {
-    std::fclose(db);
+    db.close();
     cut_back(db_path, length);
-    return RECORD_FAILED;
+    return Recorded::failed;
 }
 
 // The count word of the file at `db_path`, read afresh: true when it was read.
 bool count_on_disk(const std::string& db_path, int16_t& n)
 {
-    std::FILE* f = std::fopen(db_path.c_str(), "rb");
-    if (!f) return false;
-    const bool read = read_db_count(f, n) == 0;
-    std::fclose(f);
-    return read;
+    File f(db_path.c_str(), "rb");
+    return f && ok(read_db_count(f.get(), n));
 }
 
 // Appends `r` after the n complete records of a database whose count says `counted`, then counts
 // all of them. The record is on the disk before the count names it; a crash in between leaves a
 // whole record beyond the count, which the next recording counts.
-RecordStatus append_record(std::FILE* db, const std::string& db_path, int16_t counted, int16_t n,
-                           const BoardRecord& r)
+Recorded append_record(File& db, const std::string& db_path, int16_t counted, int16_t n, const BoardRecord& r)
 {
     const off_t end = db_record_offset(n);
-    if (std::fseek(db, end, SEEK_SET) != 0 || std::fwrite(r.data(), 1, RECORD, db) != RECORD ||
-        flush_to_disk(db) != 0)
+    if (std::fseek(db.get(), end, SEEK_SET) != 0 || std::fwrite(r.data(), 1, RECORD, db.get()) != RECORD ||
+        !ok(flush_to_disk(db.get())))
         return give_up(db, db_path, end);
-    if (std::fseek(db, 0, SEEK_SET) != 0 || write_db_count(db, static_cast<int16_t>(n + 1)) != 0)
+    if (std::fseek(db.get(), 0, SEEK_SET) != 0 || !ok(write_db_count(db.get(), static_cast<int16_t>(n + 1))))
         return give_up(db, db_path, end);
-    if (finish_in_place(db, db_path.c_str()) == 0) return RECORD_ADDED;
+    if (ok(finish_in_place(db, db_path.c_str()))) return Recorded::added;
     // The record is whole on the disk, so either count reads well; without the new one, it goes.
     int16_t now = 0;
     if (count_on_disk(db_path, now) && now == counted) cut_back(db_path, end);
-    return RECORD_FAILED;
+    return Recorded::failed;
 }
 
 // A board already stored: the count made to cover every complete record, if it fell short.
-RecordStatus count_all(std::FILE* db, const std::string& db_path, int16_t counted, int16_t n, bool changed)
+Recorded count_all(File& db, const std::string& db_path, int16_t counted, int16_t n, bool changed)
 {
-    if (counted == n && !changed) {
-        std::fclose(db);
-        return RECORD_ALREADY_STORED;
-    }
-    if (counted != n && (std::fseek(db, 0, SEEK_SET) != 0 || write_db_count(db, n) != 0)) {
-        std::fclose(db);
-        return RECORD_FAILED;
-    }
-    return finish_in_place(db, db_path.c_str()) == 0 ? RECORD_ALREADY_STORED : RECORD_FAILED;
+    if (counted == n && !changed) return Recorded::already_stored;
+    if (counted != n && (std::fseek(db.get(), 0, SEEK_SET) != 0 || !ok(write_db_count(db.get(), n))))
+        return Recorded::failed;
+    return ok(finish_in_place(db, db_path.c_str())) ? Recorded::already_stored : Recorded::failed;
 }
 
 }  // namespace
 
-int read_db_count(std::FILE* f, int16_t& n)
+IoResult read_db_count(std::FILE* f, int16_t& n)
 {
-    uint8_t b[2];
-    if (std::fread(b, 1, 2, f) != 2) return -1;
-    n = static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
-    return 0;
+    uint8_t b[DB_COUNT_SIZE];
+    if (std::fread(b, 1, sizeof b, f) != sizeof b) return IoResult::failed;
+    n = get_db_count(b);
+    return IoResult::ok;
 }
 
-int write_db_count(std::FILE* f, int16_t n)
+IoResult write_db_count(std::FILE* f, int16_t n)
 {
-    const uint8_t b[2] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>((n >> 8) & 0xFF)};
-    return std::fwrite(b, 1, 2, f) == 2 ? 0 : -1;
+    uint8_t b[DB_COUNT_SIZE];
+    put_db_count(b, n);
+    return io_result(std::fwrite(b, 1, sizeof b, f) == sizeof b);
 }
 
 int16_t read_db_count()
 {
-    std::FILE* f = std::fopen(DATABASE_FILE, "rb");
-    if (!f) return 0;
+    File f(DATABASE_FILE, "rb");
     int16_t count = 0;
-    const bool whole = read_db_count(f, count) == 0;
-    std::fclose(f);
-    return whole ? count : 0;
+    return f && ok(read_db_count(f.get(), count)) ? count : 0;
 }
 
-DbStatus read_db_record(int16_t n, BoardRecord& out)
+DbRead read_db_record(int16_t n, BoardRecord& out)
 {
-    std::FILE* f = std::fopen(DATABASE_FILE, "rb");
-    if (!f) return DB_CANNOT_OPEN;
-    const bool whole =
-        std::fseek(f, db_record_offset(n), SEEK_SET) == 0 && std::fread(out.data(), 1, RECORD, f) == RECORD;
-    std::fclose(f);
-    return whole && is_complete_deal(out) ? DB_OK : DB_READ_ERROR;
+    File f(DATABASE_FILE, "rb");
+    if (!f) return DbRead::cannot_open;
+    const bool whole = std::fseek(f.get(), db_record_offset(n), SEEK_SET) == 0 &&
+                       std::fread(out.data(), 1, RECORD, f.get()) == RECORD;
+    return whole && is_complete_deal(out) ? DbRead::ok : DbRead::read_error;
 }
 
-RecordStatus record_won_board()
+Recorded record_won_board()
 {
-    if (!read_current_game(record_buffer)) return RECORD_FAILED;
+    if (!read_current_game(record_buffer)) return Recorded::failed;
 
     static std::array<char, 1 << 16> stream_buffer;   // the search reads the whole file
     std::string db_path;   // a linked database is written where it lives
-    if (!final_target(DATABASE_FILE, db_path)) return RECORD_FAILED;
-    std::FILE* db = std::fopen(db_path.c_str(), "r+b");
-    if (!db) return errno == ENOENT ? create_database(record_buffer) : RECORD_FAILED;
-    std::setvbuf(db, stream_buffer.data(), _IOFBF, stream_buffer.size());
+    if (!final_target(DATABASE_FILE, db_path)) return Recorded::failed;
+    File db(db_path.c_str(), "r+b");
+    if (!db) return errno == ENOENT ? create_database(record_buffer) : Recorded::failed;
+    std::setvbuf(db.get(), stream_buffer.data(), _IOFBF, stream_buffer.size());
 
     struct stat st;
-    if (::fstat(::fileno(db), &st) != 0) return std::fclose(db), RECORD_FAILED;
+    if (::fstat(::fileno(db.get()), &st) != 0) return Recorded::failed;
     if (st.st_size < 2) {
-        std::fclose(db);
+        db.close();
         return create_database(record_buffer);   // too short to hold a count: as good as empty
     }
     int16_t count = 0;
-    if (read_db_count(db, count) != 0) return std::fclose(db), RECORD_FAILED;
+    if (!ok(read_db_count(db.get(), count))) return Recorded::failed;
     // A negative count, or fewer records than counted: not ours to mend. Complete records beyond
     // the count are boards whose count never came (a crash between a win's record and its count):
     // they are kept and counted. More than any count can hold is damage too.
     const off_t whole = (st.st_size - 2) / off_t{RECORD};
-    if (count < 0 || whole < count || whole > DB_MAX_BOARDS) return std::fclose(db), RECORD_FAILED;
+    if (count < 0 || whole < count || whole > DB_MAX_BOARDS) return Recorded::failed;
     const auto n = static_cast<int16_t>(whole);
 
     // The search goes to the last complete record; those beyond the count must be deals to be kept.
-    if (std::fseek(db, 2, SEEK_SET) != 0) return std::fclose(db), RECORD_FAILED;
+    if (std::fseek(db.get(), 2, SEEK_SET) != 0) return Recorded::failed;
     bool stored = false;
     for (int16_t i = 0; i < n && !(stored && n == count); ++i) {
-        if (std::fread(compare_buffer.data(), 1, RECORD, db) != RECORD) return std::fclose(db), RECORD_FAILED;
-        if (i >= count && !is_complete_deal(compare_buffer)) return std::fclose(db), RECORD_FAILED;
+        if (std::fread(compare_buffer.data(), 1, RECORD, db.get()) != RECORD) return Recorded::failed;
+        if (i >= count && !is_complete_deal(compare_buffer)) return Recorded::failed;
         stored = stored || compare_buffer == record_buffer;
     }
-    if (!stored && n == DB_MAX_BOARDS) return std::fclose(db), RECORD_FAILED;
+    if (!stored && n == DB_MAX_BOARDS) return Recorded::failed;
 
     // Part of a record at the end is a write cut off: it goes, so records stay on their places.
     const off_t records_end = db_record_offset(n);
     const bool cut = st.st_size > records_end;
-    if (cut && ::ftruncate(::fileno(db), records_end) != 0) return std::fclose(db), RECORD_FAILED;
+    if (cut && ::ftruncate(::fileno(db.get()), records_end) != 0) return Recorded::failed;
     if (stored) return count_all(db, db_path, count, n, cut);
     return append_record(db, db_path, count, n, record_buffer);
 }

@@ -4,18 +4,17 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "store/database.h"
 #include "store/durable.h"
+#include "store/formats.h"
 
 namespace qv {
 
-int write_database_file(const char* path, const std::vector<BoardRecord>& records)
+IoResult write_database_file(const char* path, const std::vector<BoardRecord>& records)
 {
-    if (records.size() > static_cast<std::size_t>(DB_MAX_BOARDS)) return -1;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(db_record_offset(static_cast<int16_t>(records.size()))));
-    const auto count = static_cast<uint16_t>(records.size());
-    bytes[0] = static_cast<uint8_t>(count & 0xFF);
-    bytes[1] = static_cast<uint8_t>(count >> 8);
+    if (records.size() > static_cast<std::size_t>(DB_MAX_BOARDS)) return IoResult::failed;
+    const auto count = static_cast<int16_t>(records.size());
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(db_record_offset(count)));
+    put_db_count(bytes.data(), count);
     auto at = bytes.begin() + db_record_offset(0);
     for (const BoardRecord& r : records) at = std::copy(r.begin(), r.end(), at);
     return replace_file(path, bytes.data(), bytes.size());

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "model/board.h"
+#include "store/results.h"
 
 namespace qv {
 
 // Replaces the file at path with a database of these records, counted, through a file written
-// beside it and renamed. 0, or -1 with the file as it was (also for more than DB_MAX_BOARDS).
-int write_database_file(const char* path, const std::vector<BoardRecord>& records);
+// beside it and renamed; failed with the file as it was (also for more than DB_MAX_BOARDS).
+IoResult write_database_file(const char* path, const std::vector<BoardRecord>& records);
 
 }  // namespace qv

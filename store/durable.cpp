@@ -14,46 +14,46 @@
 
 namespace qv {
 
-int flush_to_disk(std::FILE* f)
+IoResult flush_to_disk(std::FILE* f)
 {
-    if (std::fflush(f) != 0 || std::ferror(f)) return -1;
-    return ::fsync(::fileno(f)) == 0 ? 0 : -1;
+    if (std::fflush(f) != 0 || std::ferror(f)) return IoResult::failed;
+    return io_result(::fsync(::fileno(f)) == 0);
 }
 
-int sync_directory_of(const char* path)
+IoResult sync_directory_of(const char* path)
 {
     platform::files_changed();   // where files live in memory (a browser), they reach lasting storage here
     std::string dir(path);
     std::size_t slash = dir.rfind('/');
     dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash == 0 ? 1 : slash);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return -1;
+    if (fd < 0) return IoResult::failed;
     int r = ::fsync(fd);
     ::close(fd);
-    return r == 0 ? 0 : -1;
+    return io_result(r == 0);
 }
 
-int commit_file(std::FILE* f, const char* temp_path, const char* path)
+IoResult commit_file(File& f, const char* temp_path, const char* path)
 {
-    int ok = flush_to_disk(f) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(temp_path, path) != 0) {
+    bool whole = ok(flush_to_disk(f.get()));
+    whole = f.close() && whole;
+    if (!whole || std::rename(temp_path, path) != 0) {
         std::remove(temp_path);
-        return -1;
+        return IoResult::failed;
     }
     // The new file is whole and in place; a failed directory sync only weakens power-cut safety.
     sync_directory_of(path);
-    return 0;
+    return IoResult::ok;
 }
 
-int finish_in_place(std::FILE* f, const char* path)
+IoResult finish_in_place(File& f, const char* path)
 {
-    int ok = flush_to_disk(f) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) return -1;
+    bool whole = ok(flush_to_disk(f.get()));
+    whole = f.close() && whole;
+    if (!whole) return IoResult::failed;
     // As after a rename: every durable write ends in the directory sync.
     sync_directory_of(path);
-    return 0;
+    return IoResult::ok;
 }
 
 bool final_target(const char* path, std::string& target)
@@ -79,17 +79,17 @@ std::string beside(const std::string& path, const char* name)
     return slash == std::string::npos ? std::string(name) : path.substr(0, slash + 1) + name;
 }
 
-int replace_file(const char* path, const uint8_t* data, std::size_t size)
+IoResult replace_file(const char* path, const uint8_t* data, std::size_t size)
 {
     std::string target;
-    if (!final_target(path, target)) return -1;
+    if (!final_target(path, target)) return IoResult::failed;
     const std::string temp = target + ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return -1;
-    if (std::fwrite(data, 1, size, f) != size) {
-        std::fclose(f);
+    File f(temp.c_str(), "wb");
+    if (!f) return IoResult::failed;
+    if (std::fwrite(data, 1, size, f.get()) != size) {
+        f.close();
         std::remove(temp.c_str());
-        return -1;
+        return IoResult::failed;
     }
     return commit_file(f, temp.c_str(), target.c_str());
 }
@@ -99,36 +99,34 @@ namespace {
 // The bytes of `from` into the new stream `out`; false when any of them failed.
 bool copy_bytes(const char* from, std::FILE* out)
 {
-    std::FILE* in = std::fopen(from, "rb");
+    File in(from, "rb");
     if (!in) return false;
     std::vector<char> chunk(1 << 16);
-    bool ok = true;
-    for (std::size_t n; ok && (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;)
-        ok = std::fwrite(chunk.data(), 1, n, out) == n;
-    ok = ok && !std::ferror(in);
-    std::fclose(in);
-    return ok;
+    bool whole = true;
+    for (std::size_t n; whole && (n = std::fread(chunk.data(), 1, chunk.size(), in.get())) > 0;)
+        whole = std::fwrite(chunk.data(), 1, n, out) == n;
+    return whole && !std::ferror(in.get());
 }
 
 }  // namespace
 
-int replace_with_copy(const char* from, const char* to)
+IoResult replace_with_copy(const char* from, const char* to)
 {
     std::string target;
-    if (!final_target(to, target)) return -1;
+    if (!final_target(to, target)) return IoResult::failed;
     const std::string temp = target + ".new";
     std::remove(temp.c_str());   // left by a run that ended before its rename
     if (::link(from, temp.c_str()) == 0) {
-        if (std::rename(temp.c_str(), target.c_str()) == 0) return sync_directory_of(target.c_str()), 0;
+        if (std::rename(temp.c_str(), target.c_str()) == 0) return sync_directory_of(target.c_str()), IoResult::ok;
         std::remove(temp.c_str());
-        return -1;
+        return IoResult::failed;
     }
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return -1;
-    if (!copy_bytes(from, f)) {
-        std::fclose(f);
+    File f(temp.c_str(), "wb");
+    if (!f) return IoResult::failed;
+    if (!copy_bytes(from, f.get())) {
+        f.close();
         std::remove(temp.c_str());
-        return -1;
+        return IoResult::failed;
     }
     return commit_file(f, temp.c_str(), target.c_str());
 }

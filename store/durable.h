@@ -5,23 +5,58 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+
+#include "store/results.h"
 
 namespace qv {
 
-// Flushes a stream and its file's data to the disk; 0, or -1 when any of it failed.
-int flush_to_disk(std::FILE* f);
+// An open stream that closes itself: the one way store/ holds a file open.
+class File {
+public:
+    File() = default;
+    explicit File(std::FILE* f) : f_(f) {}
+    File(const char* path, const char* mode) : f_(std::fopen(path, mode)) {}
+    File(File&& o) noexcept : f_(std::exchange(o.f_, nullptr)) {}
+    File& operator=(File&& o) noexcept
+    {
+        if (this != &o) {
+            drop();
+            f_ = std::exchange(o.f_, nullptr);
+        }
+        return *this;
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { drop(); }
 
-// Makes renames and creations in the directory of path survive a power cut; 0 or -1.
-int sync_directory_of(const char* path);
+    std::FILE* get() const { return f_; }
+    explicit operator bool() const { return f_ != nullptr; }
+    // Closes it now; false when there was nothing open or the close failed (its buffered bytes lost).
+    bool close() { return f_ && std::fclose(std::exchange(f_, nullptr)) == 0; }
+
+private:
+    void drop()
+    {
+        if (f_) std::fclose(std::exchange(f_, nullptr));
+    }
+    std::FILE* f_ = nullptr;
+};
+
+// Flushes a stream and its file's data to the disk.
+IoResult flush_to_disk(std::FILE* f);
+
+// Makes renames and creations in the directory of path survive a power cut.
+IoResult sync_directory_of(const char* path);
 
 // Closes a stream written beside `path` under `temp_path`, then puts it in place of `path`:
-// flush, fsync, close, rename, directory fsync. On any failure `path` is left as it was,
-// the temporary file is removed, and -1 is returned. The stream is closed either way.
-int commit_file(std::FILE* f, const char* temp_path, const char* path);
+// flush, fsync, close, rename, directory fsync. On any failure `path` is left as it was and the
+// temporary file is removed. The stream is closed either way.
+IoResult commit_file(File& f, const char* temp_path, const char* path);
 
 // Completes a change made to `path` in place through `f`: flush, fsync, close, directory sync.
-// 0, or -1 when the flush, the fsync or the close failed. The stream is closed either way.
-int finish_in_place(std::FILE* f, const char* path);
+// The stream is closed either way.
+IoResult finish_in_place(File& f, const char* path);
 
 // The file that replacing `path` must replace: `path` itself, or where its symbolic links lead
 // (a link taken from its own directory when relative), so that the link stays a link. False for a
@@ -32,12 +67,11 @@ bool final_target(const char* path, std::string& target);
 std::string beside(const std::string& path, const char* name);
 
 // Replaces `path`, followed to its final target, with exactly `size` bytes, through a temporary
-// file beside that target; 0 or -1.
-int replace_file(const char* path, const uint8_t* data, std::size_t size);
+// file beside that target.
+IoResult replace_file(const char* path, const uint8_t* data, std::size_t size);
 
-// Replaces `to`, followed to its final target, with the file `from`: a hard link where the file
-// system makes one, the bytes copied otherwise; whole or not at all, through a temporary file
-// beside the target. 0 or -1.
-int replace_with_copy(const char* from, const char* to);
+// Replaces `to`, followed to its final target, with a copy of the file `from`, whole or not at all,
+// through a temporary file beside the target.
+IoResult replace_with_copy(const char* from, const char* to);
 
 }  // namespace qv

@@ -24,11 +24,8 @@ void report(MergeProgress progress, MergeStep step, int k = 0, int total = 0)
     if (progress) progress(step, k, total);
 }
 
-int read_record(std::FILE* f, BoardRecord& r) { return std::fread(r.data(), 1, r.size(), f) == r.size() ? 0 : -1; }
-int write_record(std::FILE* f, const BoardRecord& r)
-{
-    return std::fwrite(r.data(), 1, r.size(), f) == r.size() ? 0 : -1;
-}
+bool read_record(std::FILE* f, BoardRecord& r) { return std::fread(r.data(), 1, r.size(), f) == r.size(); }
+bool write_record(std::FILE* f, const BoardRecord& r) { return std::fwrite(r.data(), 1, r.size(), f) == r.size(); }
 
 // Any hash will do that is the same for equal records within one run; four lanes keep it quick.
 uint64_t record_hash(const uint8_t* r)
@@ -102,119 +99,90 @@ size_t complete_records(std::FILE* f, size_t counted)
 
 }  // namespace
 
-int merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress)
+MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress)
 {
     int16_t out_count = 0, own_count = 0, other_count = 0;
     report(progress, MergeStep::started);
-    if (read_db_count(own, own_count) != 0 || read_db_count(other, other_count) != 0) return MERGE_READ_ERROR;
-    if (own_count < 0 || other_count < 0) return MERGE_READ_ERROR;
-    if (write_db_count(out, 0) != 0) return MERGE_WRITE_ERROR;
+    if (!ok(read_db_count(own, own_count)) || !ok(read_db_count(other, other_count))) return MergeResult::read_error;
+    if (own_count < 0 || other_count < 0) return MergeResult::read_error;
+    if (!ok(write_db_count(out, 0))) return MergeResult::write_error;
 
     report(progress, MergeStep::copying);
     // The own boards are all its complete records: those beyond a count that fell short are won
     // boards whose count never came, and must be deals to be taken.
     const size_t own_total = complete_records(own, static_cast<size_t>(own_count));
-    if (own_total < static_cast<size_t>(own_count)) return MERGE_READ_ERROR;
-    if (own_total > static_cast<size_t>(DB_MAX_BOARDS)) return MERGE_FULL;
+    if (own_total < static_cast<size_t>(own_count)) return MergeResult::read_error;
+    if (own_total > static_cast<size_t>(DB_MAX_BOARDS)) return MergeResult::full;
     OwnRecords own_records;
-    if (!own_records.read(own, own_total)) return MERGE_READ_ERROR;
+    if (!own_records.read(own, own_total)) return MergeResult::read_error;
     for (size_t i = static_cast<size_t>(own_count); i < own_total; ++i) {
         std::copy_n(own_records.record(i), BOARD_RECORD_SIZE, record_buffer.begin());
-        if (!is_complete_deal(record_buffer)) return MERGE_READ_ERROR;
+        if (!is_complete_deal(record_buffer)) return MergeResult::read_error;
     }
     const size_t own_size = own_total * BOARD_RECORD_SIZE;
-    if (std::fwrite(own_records.data.get(), 1, own_size, out) != own_size) return MERGE_WRITE_ERROR;
+    if (std::fwrite(own_records.data.get(), 1, own_size, out) != own_size) return MergeResult::write_error;
     out_count = static_cast<int16_t>(own_total);
     own_records.index();
 
     for (int k = 1; k <= other_count; ++k) {
         report(progress, MergeStep::merging, k, other_count);
-        if (read_record(other, record_buffer) != 0) return MERGE_READ_ERROR;
-        if (!is_complete_deal(record_buffer)) return MERGE_READ_ERROR;
+        if (!read_record(other, record_buffer)) return MergeResult::read_error;
+        if (!is_complete_deal(record_buffer)) return MergeResult::read_error;
         if (own_records.hold(record_buffer)) continue;
-        if (out_count == DB_MAX_BOARDS) return MERGE_FULL;
-        if (write_record(out, record_buffer) != 0) return MERGE_WRITE_ERROR;
+        if (out_count == DB_MAX_BOARDS) return MergeResult::full;
+        if (!write_record(out, record_buffer)) return MergeResult::write_error;
         ++out_count;
     }
 
     report(progress, MergeStep::updating);
-    if (std::fseek(out, 0, SEEK_SET) != 0 || write_db_count(out, out_count) != 0) return MERGE_WRITE_ERROR;
-    return MERGE_OK;
+    if (std::fseek(out, 0, SEEK_SET) != 0 || !ok(write_db_count(out, out_count))) return MergeResult::write_error;
+    return MergeResult::merged;
 }
 
 namespace {
 
-MergeOutcome outcome_of(int r)
-{
-    switch (r) {
-    case MERGE_OK: return MergeOutcome::merged;
-    case MERGE_READ_ERROR: return MergeOutcome::read_error;
-    case MERGE_FULL: return MergeOutcome::full;
-    default: return MergeOutcome::write_error;
-    }
-}
-
 // The old database becomes the backup first, whole, beside the backup's own target; only then does
 // the merged file replace the database, in a single rename onto the database's target.
-MergeOutcome install_merged_database(const std::string& database, const std::string& scratch)
+MergeResult install_merged_database(const std::string& database, const std::string& scratch)
 {
-    if (replace_with_copy(database.c_str(), DATABASE_BACKUP_FILE) != 0) {
+    if (!ok(replace_with_copy(database.c_str(), DATABASE_BACKUP_FILE))) {
         std::remove(scratch.c_str());
-        return MergeOutcome::cannot_create_backup;
+        return MergeResult::cannot_create_backup;
     }
     std::rename(scratch.c_str(), database.c_str());
     sync_directory_of(database.c_str());
     platform::files_changed();
-    return MergeOutcome::merged;
+    return MergeResult::merged;
 }
 
 }  // namespace
 
-MergeOutcome merge_database_file(const char* other_name, MergeProgress progress)
+MergeResult merge_database_file(const char* other_name, MergeProgress progress)
 {
-    std::FILE* other = std::fopen(other_name, "rb");
-    if (!other) return MergeOutcome::cannot_open_other;
+    File other(other_name, "rb");
+    if (!other) return MergeResult::cannot_open_other;
     // A linked database is merged where it lives: the scratch file beside it, the link kept.
     std::string database;
-    std::FILE* own = final_target(DATABASE_FILE, database) ? std::fopen(database.c_str(), "rb") : nullptr;
-    if (!own) {
-        std::fclose(other);
-        return MergeOutcome::cannot_open_own;
-    }
+    File own;
+    if (final_target(DATABASE_FILE, database)) own = File(database.c_str(), "rb");
+    if (!own) return MergeResult::cannot_open_own;
     const std::string scratch = beside(database, MERGE_SCRATCH_FILE);
-    std::FILE* out = std::fopen(scratch.c_str(), "wb");
-    if (!out) {
-        std::fclose(other);
-        std::fclose(own);
-        return MergeOutcome::cannot_create_scratch;
-    }
+    File out(scratch.c_str(), "wb");
+    if (!out) return MergeResult::cannot_create_scratch;
     // Large buffers: the merge streams whole databases through.
     constexpr size_t BUFFER = 1 << 16;
     std::vector<char> other_buf(BUFFER), own_buf(BUFFER), out_buf(BUFFER);
-    std::setvbuf(other, other_buf.data(), _IOFBF, BUFFER);
-    std::setvbuf(own, own_buf.data(), _IOFBF, BUFFER);
-    std::setvbuf(out, out_buf.data(), _IOFBF, BUFFER);
+    std::setvbuf(other.get(), other_buf.data(), _IOFBF, BUFFER);
+    std::setvbuf(own.get(), own_buf.data(), _IOFBF, BUFFER);
+    std::setvbuf(out.get(), out_buf.data(), _IOFBF, BUFFER);
 
-    int r = merge_records(own, other, out, progress);
+    MergeResult r = merge_records(own.get(), other.get(), out.get(), progress);
     // The new file must be on the disk, every byte, before it may replace the database.
-    if (r == MERGE_OK && flush_to_disk(out) != 0) r = MERGE_WRITE_ERROR;
-    std::fclose(other);
-    std::fclose(own);
-    if (std::fclose(out) != 0 && r == MERGE_OK) r = MERGE_WRITE_ERROR;
-    return r == MERGE_OK ? install_merged_database(database, scratch) : outcome_of(r);
-}
-
-const char* merge_message(MergeOutcome outcome)
-{
-    switch (outcome) {
-    case MergeOutcome::cannot_open_own: return "Cannot open database";
-    case MergeOutcome::cannot_create_scratch:
-    case MergeOutcome::cannot_create_backup: return "Cannot create merge file";
-    case MergeOutcome::read_error: return "file read error";
-    case MergeOutcome::write_error: return "file write error";
-    case MergeOutcome::full: return "Database full";
-    default: return nullptr;
-    }
+    if (r == MergeResult::merged && !ok(flush_to_disk(out.get()))) r = MergeResult::write_error;
+    other.close();
+    own.close();
+    if (!out.close() && r == MergeResult::merged) r = MergeResult::write_error;
+    return r == MergeResult::merged ? install_merged_database(database, scratch) : r;
 }
 
 }  // namespace qv

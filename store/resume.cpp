@@ -22,14 +22,14 @@ void keep_run()
     if (!platform::runs_end_without_warning()) return;
     static SaveBytes now;
     if (!game_to_save_bytes(now) || (any_kept && now == kept)) return;
-    if (replace_file(RUN_FILE, now.data(), now.size()) != 0) return;
+    if (!ok(replace_file(RUN_FILE, now.data(), now.size()))) return;
     kept = now;
     any_kept = true;
 }
 
 int take_up_run()
 {
-    if (!platform::runs_end_without_warning() || restore_game_from(RUN_FILE) != 0) return -1;
+    if (!platform::runs_end_without_warning() || !ok(restore_game_from(RUN_FILE))) return -1;
     any_kept = game_to_save_bytes(kept);   // the file holds this game already
     return 0;
 }

@@ -25,20 +25,26 @@ add_library(qv_platform STATIC ${QV_PLATFORM_SOURCES})
 target_include_directories(qv_platform PUBLIC ${CMAKE_SOURCE_DIR})
 
 set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
-set(QV_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/quorvane_lib.js)
+set(QV_WEB_LIBRARIES ${CMAKE_SOURCE_DIR}/platform/web/quorvane_lib.js ${CMAKE_SOURCE_DIR}/platform/web/run_lib.js
+  ${CMAKE_SOURCE_DIR}/platform/web/coach_lib.js)
 
-# The browser's copy of the key codes, written from the platform's table by a tool that runs under node.
-add_executable(qv_keys_js ${QV_WEB_DIR}/keys_js.cpp)
-target_include_directories(qv_keys_js PRIVATE ${CMAKE_SOURCE_DIR})
-set(QV_WEB_KEYS ${CMAKE_BINARY_DIR}/keys_lib.js)
-add_custom_command(OUTPUT ${QV_WEB_KEYS} COMMAND qv_keys_js ${QV_WEB_KEYS} DEPENDS qv_keys_js VERBATIM)
-add_custom_target(qv_web_keys DEPENDS ${QV_WEB_KEYS})
+# What the page's JavaScript knows of the game (facts.js for the page and the worker, facts_lib.js for the
+# backend's library), written from the game's headers by a tool that runs under node.
+add_executable(web_facts ${CMAKE_SOURCE_DIR}/tools/web_facts.cpp)
+target_include_directories(web_facts PRIVATE ${CMAKE_SOURCE_DIR})
+set(QV_WEB_FACTS ${QV_GAME_DIR}/facts.js)
+set(QV_WEB_FACTS_LIBRARY ${CMAKE_BINARY_DIR}/facts_lib.js)
+add_custom_command(OUTPUT ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY}
+  COMMAND web_facts ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY} DEPENDS web_facts VERBATIM)
+add_custom_target(qv_web_facts ALL DEPENDS ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY})
 
-# A program with the page's backend links both halves of it.
+# A program with the page's backend links its JavaScript half.
 function(qv_web_backend target)
-  target_link_options(${target} PRIVATE "SHELL:--js-library ${QV_WEB_LIBRARY}" "SHELL:--js-library ${QV_WEB_KEYS}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QV_WEB_LIBRARY} ${QV_WEB_KEYS})
-  add_dependencies(${target} qv_web_keys)
+  foreach(library ${QV_WEB_LIBRARIES} ${QV_WEB_FACTS_LIBRARY})
+    target_link_options(${target} PRIVATE "SHELL:--js-library ${library}")
+  endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QV_WEB_LIBRARIES} ${QV_WEB_FACTS_LIBRARY})
+  add_dependencies(${target} qv_web_facts)
 endfunction()
 
 # The icons are drawn by the game's own tile drawing, in a tool that runs under node.
@@ -55,7 +61,7 @@ function(qv_web_site)
 
   # Build tools run under node, on the real files; emcmake's node flag for threads is one this node refuses.
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 node)
-  foreach(tool mkres qv_favicon qv_keys_js)
+  foreach(tool mkres qv_favicon web_facts)
     if(TARGET ${tool})
       target_link_options(${tool} PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
       set_target_properties(${tool} PROPERTIES CROSSCOMPILING_EMULATOR ${node})
@@ -68,17 +74,13 @@ function(qv_web_site)
     endif()
   endforeach()
 
-  # The page, told which resource files to lay into the game's folder.
-  set(names)
-  get_directory_property(resources DIRECTORY ${CMAKE_SOURCE_DIR}/tools DEFINITION QV_RESOURCE_FILES)
-  foreach(file ${resources})
+  # The page: its modules, its stylesheet; the solver's worker beside them.
+  file(GLOB page_modules CONFIGURE_DEPENDS ${QV_WEB_DIR}/page/*.js)
+  foreach(file ${page_modules} ${QV_WEB_DIR}/index.html ${QV_WEB_DIR}/style.css)
     get_filename_component(name ${file} NAME)
-    list(APPEND names ${name})
+    configure_file(${file} ${QV_GAME_DIR}/${name} COPYONLY)
   endforeach()
-  list(JOIN names "\", \"" QV_WEB_RESOURCES)
-  configure_file(${QV_WEB_DIR}/page.js ${QV_GAME_DIR}/page.js @ONLY)
-  configure_file(${QV_WEB_DIR}/index.html ${QV_GAME_DIR}/index.html COPYONLY)
-  configure_file(${QV_WEB_DIR}/style.css ${QV_GAME_DIR}/style.css COPYONLY)
+  include(${CMAKE_SOURCE_DIR}/worker/worker.cmake)
 
   # The favicon, the app's icons and its manifest: a tile of the game's own art.
   if(TARGET qv_favicon AND TARGET qv_resources)
@@ -92,7 +94,6 @@ function(qv_web_site)
       VERBATIM)
     add_custom_target(qv_web_favicon ALL DEPENDS ${icons})
   endif()
-  include(${QV_WEB_DIR}/features.cmake)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_web_site)
 

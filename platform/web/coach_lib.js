@@ -12,7 +12,7 @@ mergeInto(LibraryManager.library, {
     takeBack: 0,   // pairs asked to be taken back, until the game's play screen takes the request
     ask: function (pairs) {
       QVCOACH.takeBack = pairs | 0;
-      QV.post(6, 0, 0);   // wakes the game's wait; the play screen then takes the request
+      QV.post('request', 0, 0);   // wakes the game's wait; the play screen then takes the request
     },
     coach: function () { return Module['qvCoach'] || null; },
   },

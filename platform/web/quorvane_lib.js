@@ -1,13 +1,14 @@
-// quorvane_lib.js: the page's side of the browser backend: the canvas, the queue of keys and pointer events, waits, clock, bell, file sync.
+// quorvane_lib.js: the page's side of the browser backend: the canvas, the queue of keys and pointer events, waits,
+// clock, bell, the game's folder in the browser's storage. What the page may use of it, Module.qv, is written down
+// in web/page/game.js, the page's one way to the game; the rest is the backend's own.
 
 mergeInto(LibraryManager.library, {
-  $QV__deps: ['$FS', '$IDBFS', '$PATH', '$QV_KEYS'],
-  $QV__postset: 'Module["qv"] = QV; QV.keys = QV_KEYS.codes; QV.ownFolderSync();',
+  $QV__deps: ['$FS', '$IDBFS', '$PATH', '$QV_FACTS'],
+  $QV__postset: 'Module["qv"] = QV; QV.keys = QV_FACTS.keys; QV.ownFolderSync(); addOnPreRun(QV.openFolder);',
   $QV: {
     canvas: null,
     ctx: null,
-    events: [],        // [kind, a, b]: 1 key code, 2 pointer at driver x, y, 3 button down, 4 button up,
-                       // 5 the next press's reach across, down (1/16 screen pixels; 0, 0 for a mouse)
+    events: [],        // [kind, a, b], kinds as QV_FACTS.events names them (platform/web/page_facts.h)
     wake: null,        // ends the game's current wait
     buttons: 0,
     idle: false,       // the game waits for the player (the tests watch this)
@@ -15,18 +16,24 @@ mergeInto(LibraryManager.library, {
     firstIdleAt: 0,    // performance.now() when the game first waited: its first picture is up
     frames: 0,
     syncs: 0,          // finished copies of the game's folder to the browser's storage
+    folder: '/quorvane',
     folderRead: false, // the stored folder was read at start, so this run's folder may take its place
     syncing: false,
     afterSync: [],
     audio: null,
     bellUntil: 0,
     clockBase: null,
+    keys: null,        // the console codes of keys by name
 
     post: function (kind, a, b) {
-      QV.events.push([kind, a | 0, b | 0]);
+      QV.events.push([QV_FACTS.events[kind], a | 0, b | 0]);
       if (QV.wake) QV.wake();
     },
 
+    // A key for the game, as if typed on the canvas; 0 is none.
+    pressKey: function (code) {
+      if (code) QV.post('key', code, 0);
+    },
     // Runs the game on from a wait; the run's end comes back here as the exit it is, a crash as the page's to show.
     resume: function (wakeUp) {
       try {
@@ -46,7 +53,7 @@ mergeInto(LibraryManager.library, {
       var y = Math.floor((e.clientY - r.top) * 200 / r.height);
       x = Math.min(319, Math.max(0, x));
       y = Math.min(199, Math.max(0, y));
-      QV.post(2, x * 2, y);
+      QV.post('move', x * 2, y);
     },
 
     // A finger or a pen covers what it aims at: the game looks this far around the touched point.
@@ -65,7 +72,7 @@ mergeInto(LibraryManager.library, {
         var m = 1 << bit;
         if ((mask & m) !== (QV.buttons & m)) {
           QV.buttons ^= m;
-          QV.post(QV.buttons & m ? 3 : 4, bit, 0);
+          QV.post(QV.buttons & m ? 'down' : 'up', bit, 0);
         }
       }
     },
@@ -79,27 +86,17 @@ mergeInto(LibraryManager.library, {
       if (QV.audio.state === 'suspended') QV.audio.resume();
     },
 
-    keys: null,        // the console codes of keys by name, from the build's QV_KEYS
-
-    // The browser's names of the keys that type no text.
-    named: {
-      Enter: 'Enter', Escape: 'Esc', Backspace: 'Backspace', Tab: 'Tab',
-      ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right',
-      Home: 'Home', End: 'End', PageUp: 'PgUp', PageDown: 'PgDn', Insert: 'Ins', Delete: 'Del',
-      F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F5: 'F5', F6: 'F6', F7: 'F7', F8: 'F8', F9: 'F9', F10: 'F10',
-    },
-
     charCode: function (ch) {
       var c = ch.charCodeAt(0);
       if (c >= 32 && c < 127) return c;
-      if (QV_KEYS.aliases.hasOwnProperty(ch)) return QV_KEYS.aliases[ch];
-      var i = QV_KEYS.cp437.indexOf(ch);
+      if (QV_FACTS.cp437Aliases.hasOwnProperty(ch)) return QV_FACTS.cp437Aliases[ch];
+      var i = QV_FACTS.cp437.indexOf(ch);
       return i < 0 ? 0 : 128 + i;
     },
 
     // The console code of a key press, 0 for none. Ctrl+letter goes by the key's place, so any layout gives it.
     keyCode: function (e) {
-      if (QV.named.hasOwnProperty(e.key)) return QV.keys[QV.named[e.key]];
+      if (QV_FACTS.browserKeys.hasOwnProperty(e.key)) return QV.keys[QV_FACTS.browserKeys[e.key]];
       var ctrl = e.ctrlKey && !e.altKey;   // AltGr arrives as Ctrl+Alt and types text
       if (ctrl && /^Key[A-Z]$/.test(e.code)) return e.code.charCodeAt(3) - 64;
       if (ctrl || e.metaKey || e.key.length !== 1) return 0;
@@ -118,7 +115,7 @@ mergeInto(LibraryManager.library, {
       var code = QV.keyCode(e);
       if (!code) return;
       if (!e.ctrlKey && !e.metaKey) e.preventDefault();   // arrows do not scroll, F1 opens no help; browser shortcuts stay
-      QV.post(1, code, 0);
+      QV.post('key', code, 0);
     },
 
     toggleFullscreen: function () {
@@ -137,7 +134,7 @@ mergeInto(LibraryManager.library, {
         if (c.setPointerCapture) c.setPointerCapture(e.pointerId);   // a release outside still counts
         QV.pointerAt(e);
         var reach = QV.reachOf(e);
-        QV.post(5, reach[0], reach[1]);
+        QV.post('reach', reach[0], reach[1]);
         QV.buttonsFrom(e.buttons);
       });
       c.addEventListener('pointerup', function (e) {
@@ -152,14 +149,48 @@ mergeInto(LibraryManager.library, {
       c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     },
 
+    // The game's folder, before the program starts: what the browser's storage holds of it, then the files the page
+    // lays in at every start (Module.qvFiles). What is stored stays; this run's writes never take its place (see store).
+    openFolder: function () {
+      FS.mkdir(QV.folder);
+      FS.mount(IDBFS, {}, QV.folder);
+      FS.chdir(QV.folder);
+      addRunDependency('qv-folder');
+      FS.syncfs(true, function (err) {
+        QV.folderRead = !err;
+        if (err && Module['onFilesKept']) Module['onFilesKept'](false, err);
+        Promise.resolve(Module['qvFiles'] || []).then(function (files) {
+          files.forEach(function (f) { FS.writeFile(QV.folder + '/' + f[0], f[1]); });
+          removeRunDependency('qv-folder');
+        }, function () {});   // the page says why; the game does not start
+      });
+    },
+
+    // The folder's files by name: read (null for none), written, asked about.
+    readFile: function (name) {
+      try {
+        return FS.readFile(QV.folder + '/' + name);
+      } catch (e) {
+        return null;
+      }
+    },
+    writeFile: function (name, bytes) { FS.writeFile(QV.folder + '/' + name, bytes); },
+    hasFile: function (name) {
+      try {
+        FS.stat(QV.folder + '/' + name);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+
     // The folder written to the browser's storage. IDBFS's own sync would wait for ever on a write the
     // browser refuses (the transaction's abort goes unheard), and after a start that could not read
     // what was stored it would delete all of it: this one hears the abort, and with nothing read it
     // adds what the storage lacks and replaces nothing. The resource files are laid in at every start.
     store: function (done) {
-      var mount = FS.lookupPath(Module['qvFolder']).node.mount, read = QV.folderRead;
-      var laidIn = Module['qvResources'] || [];
-      var mine = function (path) { return laidIn.indexOf(PATH.basename(path)) < 0; };
+      var mount = FS.lookupPath(QV.folder).node.mount, read = QV.folderRead;
+      var mine = function (path) { return QV_FACTS.resources.indexOf(PATH.basename(path)) < 0; };
       IDBFS.getLocalSet(mount, function (err, local) {
         if (err) return done(err);
         IDBFS.getRemoteSet(mount, function (err, remote) {
@@ -228,6 +259,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // int qv_web_open(); 1 when the page's canvas is the game's picture
   qv_web_open__deps: ['$QV'],
   qv_web_open: function () {
     var c = Module['canvas'] || document.getElementById('screen');
@@ -242,6 +274,7 @@ mergeInto(LibraryManager.library, {
     return QV.ctx ? 1 : 0;
   },
 
+  // void qv_web_present(const uint32_t* rgba); a whole 320 x 200 picture, bytes R, G, B, A
   qv_web_present__deps: ['$QV'],
   qv_web_present: function (rgba) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
@@ -249,11 +282,13 @@ mergeInto(LibraryManager.library, {
     ++QV.frames;
   },
 
+  // void qv_web_pointer_shown(int shown);
   qv_web_pointer_shown__deps: ['$QV'],
   qv_web_pointer_shown: function (shown) {
     QV.canvas.style.cursor = shown ? 'default' : 'none';
   },
 
+  // int qv_web_next_event(int32_t* event); kind, a, b into event; 0 when nothing is queued
   qv_web_next_event__deps: ['$QV'],
   qv_web_next_event: function (out) {
     var e = QV.events.shift();
@@ -264,6 +299,7 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // void qv_web_wait(int ms, int wake_on_event); ms < 0: no time limit
   qv_web_wait__deps: ['$QV'],
   qv_web_wait: function (ms, wakeOnEvent) {
     Asyncify.handleSleep(function (wakeUp) {
@@ -283,6 +319,7 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // void qv_web_idle(int idle); the game waits for the player
   qv_web_idle__deps: ['$QV'],
   qv_web_idle: function (idle) {
     QV.idle = !!idle;
@@ -295,6 +332,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Seconds since 1970; with ?clock=N the page sets qvClock and the clock starts there, as a script's does.
+  // double qv_web_clock();
   qv_web_clock__deps: ['$QV'],
   qv_web_clock: function () {
     var start = Module['qvClock'];
@@ -304,6 +342,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // A short square tone, as the PC speaker gave; beeps that come faster than they sound do not pile up.
+  // void qv_web_bell();
   qv_web_bell__deps: ['$QV'],
   qv_web_bell: function () {
     var a = QV.audio;
@@ -319,6 +358,7 @@ mergeInto(LibraryManager.library, {
     tone.stop(QV.bellUntil);
   },
 
+  // void qv_web_sync_files(); returns once the folder is in the browser's storage, or could not be
   qv_web_sync_files__deps: ['$QV'],
   qv_web_sync_files: function () {
     Asyncify.handleSleep(function (wakeUp) {

@@ -5,38 +5,19 @@ mergeInto(LibraryManager.library, {
   $QVRUN: {
     asked: null,   // what a shared link asked for: { record } its board, or { why } it is refused
 
-    // A shared link's code is read by the solver's worker, which holds the board codes, while the program
-    // loads; the game starts once it is read. The code leaves the address, so that a reload, or a phone's
-    // browser bringing a dropped tab back, finds the game in progress.
+    // The page reads a shared link's code while the program loads (Module.qvStartBoard); the game starts once it is read.
     begin: function () {
-      Module['qvWorker'] = Module['qvWorker'] || 'solver_worker.js';
-      var url = new URL(location.href);
-      var code = url.searchParams.get('board');
-      if (code === null) return;
-      url.searchParams.delete('board');
-      history.replaceState(history.state, '', url.pathname + url.search + url.hash);
+      var asked = Module['qvStartBoard'];
+      if (!asked) return;
       addRunDependency('qv-board');
-      var worker = null;
-      var done = function (asked) {
-        if (worker) worker.terminate();
-        QVRUN.asked = asked;
+      asked.then(function (a) {
+        QVRUN.asked = a;
         removeRunDependency('qv-board');
-      };
-      var failed = function () { done({ why: 'the browser could not read it' }); };
-      try {
-        worker = new Worker(Module['qvWorker']);
-        worker.onmessage = function (e) {
-          if (e.data.error !== undefined) failed();
-          else done(e.data.record ? { record: e.data.record } : { why: e.data.text });
-        };
-        worker.onerror = failed;
-        worker.postMessage({ id: 1, ask: 'board', code: code });
-      } catch (e) {
-        failed();
-      }
+      });
     },
   },
 
+  // int qv_web_start_request(uint8_t* record, char* why, int size);
   // -1 when the address names no board; 0 the deal of its ?clock=N (which sets the run's whole clock, as a
   // script's clock line does, and stays in the address); 1 a shared board's record; 2 a refused code, why.
   qv_web_start_request__deps: ['$QVRUN'],
@@ -51,7 +32,8 @@ mergeInto(LibraryManager.library, {
     return 2;
   },
 
+  // void qv_web_note(const char* text); a line for the page's status line
   qv_web_note: function (text) {
-    if (window.qvStatus) window.qvStatus(UTF8ToString(text));
+    if (Module['onStatus']) Module['onStatus'](UTF8ToString(text));
   },
 });

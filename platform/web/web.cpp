@@ -2,6 +2,7 @@
 #include "platform/backend.h"
 #include "platform/idle.h"
 #include "platform/platform.h"
+#include "platform/web/page_facts.h"
 
 #include <emscripten.h>
 
@@ -26,8 +27,7 @@ namespace platform::detail {
 
 namespace {
 
-// EV_REQUEST only wakes the game: its play screen asks the page what was requested.
-enum EventKind : int32_t { EV_KEY = 1, EV_MOVE = 2, EV_DOWN = 3, EV_UP = 4, EV_REACH = 5, EV_REQUEST = 6 };
+using platform::web::EventKind;
 
 // An idle wait ends with the next event. A loop that also reads the clock waits for it too, so it
 // wakes at least this often: the clock counts whole seconds.
@@ -90,18 +90,18 @@ bool pump()
     int32_t e[3];
     while (qv_web_next_event(e)) {
         any = true;
-        switch (e[0]) {
-        case EV_KEY: push_key(e[1]); break;
-        case EV_MOVE: pointer_moved(e[1], e[2]); break;
-        case EV_REACH: set_press_reach(PressReach{e[1], e[2]}); break;
-        case EV_DOWN:
-        case EV_UP: {
+        switch (static_cast<EventKind>(e[0])) {
+        case EventKind::key: push_key(e[1]); break;
+        case EventKind::move: pointer_moved(e[1], e[2]); break;
+        case EventKind::reach: set_press_reach(PressReach{e[1], e[2]}); break;
+        case EventKind::request: break;   // the play screen asks what, as its wait goes on
+        case EventKind::down:
+        case EventKind::up: {
             uint16_t bits = mouse_button_bits(), mask = static_cast<uint16_t>(1u << e[1]);
-            set_buttons(e[0] == EV_DOWN ? bits | mask : bits & ~mask);
+            set_buttons(static_cast<EventKind>(e[0]) == EventKind::down ? bits | mask : bits & ~mask);
             button_hold = BUTTON_HOLD_QUESTIONS;
             return true;   // the game must see each press before its release
         }
-        default: break;
         }
     }
     return any;

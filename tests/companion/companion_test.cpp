@@ -537,7 +537,7 @@ TEST_F(Companion, AddSkipsStoredBoardsAndMergeMatchesTheGamesOwnMerge)
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(merged.out, "Merging ...\nCopying database\nMerging record: 4 of 4\nUpdating database\n");
     qvtest::fs::current_path("b");
-    ASSERT_EQ(qv::merge_database_file("other.db", nullptr), qv::MergeOutcome::merged);
+    ASSERT_EQ(qv::merge_database_file("other.db", nullptr), qv::MergeResult::merged);
     qvtest::fs::current_path("..");
     for (const char* f : {"quorvane.db", "quorvane.db-"})
         EXPECT_TRUE(read_file(std::string("a/") + f) == read_file(std::string("b/") + f)) << f;

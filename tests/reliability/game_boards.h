@@ -24,7 +24,7 @@ inline std::string changed_deal(int seed)
 
 inline std::string database(const std::vector<int>& seeds)
 {
-    std::string db = le16(static_cast<int>(seeds.size()));
+    std::string db = dbtest::count_bytes(static_cast<int>(seeds.size()));
     for (int s : seeds) db += deal(s);
     return db;
 }

@@ -72,7 +72,7 @@ std::string state_of(const char* name) { return fs::exists(name) ? read_file(nam
 std::string counted_part(const std::string& db)
 {
     if (db.size() < 2) return db;
-    const int n = static_cast<int16_t>(static_cast<uint8_t>(db[0]) | static_cast<uint8_t>(db[1]) << 8);
+    const int n = qv::get_db_count(reinterpret_cast<const uint8_t*>(db.data()));
     return n < 0 ? db : db.substr(0, 2 + 1200 * static_cast<size_t>(n));
 }
 

@@ -42,7 +42,7 @@ struct RunStart : playtest::PlayTest {
         qv::remove_pair(qv::layout_table[0], qv::layout_table[1]);
         qv::remove_pair(qv::layout_table[2], qv::layout_table[3]);
         kept_live = qv::board;
-        ASSERT_EQ(qv::save_game_file(), 0);
+        ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
         ASSERT_EQ(std::rename(qv::SAVE_FILE, qv::RUN_FILE), 0);
         // This visit's first deal, as the main loop has made it.
         qv::record_to_board(dealt, qv::board);
@@ -133,7 +133,7 @@ TEST_F(RunStart, EachTurnKeepsTheGameAndTheFileOutlivesTheLoop)
     qv::main_loop();
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(notes, std::vector<std::string>{"Your game in progress is back"});
-    ASSERT_EQ(qv::save_game_file(), 0);
+    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     EXPECT_EQ(read_file(qv::RUN_FILE), read_file(qv::SAVE_FILE));
     EXPECT_NE(read_file(qv::CURRENT_GAME_FILE), dbtest::record_bytes(kept_start)) << "a new board was dealt";
 }

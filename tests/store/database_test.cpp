@@ -36,7 +36,7 @@ struct Database : ::testing::Test {
         const char* what;
         std::string current;    // the current-game file; "-" for none
         std::string before;     // the database; "-" for none
-        qv::RecordStatus status;
+        qv::Recorded status;
         std::string after;      // "=" for unchanged, "-" for none
     };
     static void run_cases(std::span<const Case> cases);
@@ -44,7 +44,7 @@ struct Database : ::testing::Test {
 
 TEST_F(Database, FirstWinCreatesTheDatabase)
 {
-    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ADDED);
+    EXPECT_EQ(qv::record_won_board(), qv::Recorded::added);
     EXPECT_EQ(db().size(), 1202u);
     EXPECT_EQ(db(), db_bytes({won}));
     EXPECT_EQ(qv::read_db_count(), 1);
@@ -54,12 +54,12 @@ TEST_F(Database, FirstWinCreatesTheDatabase)
 TEST_F(Database, EachBoardIsStoredOnce)
 {
     write_file(qv::DATABASE_FILE, db_bytes({other}));
-    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ADDED);
+    EXPECT_EQ(qv::record_won_board(), qv::Recorded::added);
     EXPECT_EQ(db(), db_bytes({other, won}));
-    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ALREADY_STORED);
+    EXPECT_EQ(qv::record_won_board(), qv::Recorded::already_stored);
     EXPECT_EQ(db(), db_bytes({other, won}));
     write_file(qv::CURRENT_GAME_FILE, record_bytes(other));
-    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ALREADY_STORED);
+    EXPECT_EQ(qv::record_won_board(), qv::Recorded::already_stored);
     EXPECT_EQ(db(), db_bytes({other, won}));
     EXPECT_EQ(qv::read_db_count(), 2);
 }
@@ -73,16 +73,16 @@ TEST_F(Database, RecordingOverOddFiles)
     not_dealt[top] = not_dealt[top + 1] = static_cast<char>(0xFF);   // the top tile taken off
     const std::string dealt = record_bytes(won);
     const Case cases[] = {
-        {"no database", dealt, "-", qv::RECORD_ADDED, db_bytes({won})},
-        {"an empty database file", dealt, "", qv::RECORD_ADDED, db_bytes({won})},
-        {"a database of one byte", dealt, "\x05", qv::RECORD_ADDED, db_bytes({won})},
-        {"a count of 0", dealt, count_bytes(0), qv::RECORD_ADDED, db_bytes({won})},
-        {"fewer records than counted", dealt, count_bytes(2) + record_bytes(other), qv::RECORD_FAILED, "="},
-        {"a negative count", dealt, count_bytes(-3) + record_bytes(other), qv::RECORD_FAILED, "="},
-        {"no current-game file", "-", other_db, qv::RECORD_FAILED, "="},
-        {"no current-game file, no database", "-", "-", qv::RECORD_FAILED, "-"},
-        {"a short current-game file", dealt.substr(0, 1199), other_db, qv::RECORD_FAILED, "="},
-        {"a current-game file that is no deal", not_dealt, other_db, qv::RECORD_FAILED, "="},
+        {"no database", dealt, "-", qv::Recorded::added, db_bytes({won})},
+        {"an empty database file", dealt, "", qv::Recorded::added, db_bytes({won})},
+        {"a database of one byte", dealt, "\x05", qv::Recorded::added, db_bytes({won})},
+        {"a count of 0", dealt, count_bytes(0), qv::Recorded::added, db_bytes({won})},
+        {"fewer records than counted", dealt, count_bytes(2) + record_bytes(other), qv::Recorded::failed, "="},
+        {"a negative count", dealt, count_bytes(-3) + record_bytes(other), qv::Recorded::failed, "="},
+        {"no current-game file", "-", other_db, qv::Recorded::failed, "="},
+        {"no current-game file, no database", "-", "-", qv::Recorded::failed, "-"},
+        {"a short current-game file", dealt.substr(0, 1199), other_db, qv::Recorded::failed, "="},
+        {"a current-game file that is no deal", not_dealt, other_db, qv::Recorded::failed, "="},
     };
     run_cases(cases);
 }
@@ -94,21 +94,21 @@ TEST_F(Database, RecordsBeyondTheCount)
     const qv::BoardRecord b = deal_record(13);
     const std::string a_b = record_bytes(other) + record_bytes(b), dealt = record_bytes(won);
     std::vector<Case> cases = {
-        {"[a, b] counted 1", dealt, count_bytes(1) + a_b, qv::RECORD_ADDED, db_bytes({other, b, won})},
-        {"[a, b, s] counted 1", dealt, count_bytes(1) + a_b + dealt, qv::RECORD_ALREADY_STORED,
+        {"[a, b] counted 1", dealt, count_bytes(1) + a_b, qv::Recorded::added, db_bytes({other, b, won})},
+        {"[a, b, s] counted 1", dealt, count_bytes(1) + a_b + dealt, qv::Recorded::already_stored,
          db_bytes({other, b, won})},
         {"[a, s] counted 1, a win's count never written", dealt, count_bytes(1) + record_bytes(other) + dealt,
-         qv::RECORD_ALREADY_STORED, db_bytes({other, won})},
+         qv::Recorded::already_stored, db_bytes({other, won})},
         {"[a, s] and part of a record", dealt, db_bytes({other, won}) + dealt.substr(0, 600),
-         qv::RECORD_ALREADY_STORED, db_bytes({other, won})},
+         qv::Recorded::already_stored, db_bytes({other, won})},
         {"[a, b] counted 0, and a tile of another kind in b", dealt,
-         count_bytes(0) + record_bytes(other) + record_bytes(dbtest::one_kind_changed(b)), qv::RECORD_FAILED, "="},
+         count_bytes(0) + record_bytes(other) + record_bytes(dbtest::one_kind_changed(b)), qv::Recorded::failed, "="},
         {"[a] counted 1, then a record that is no deal", dealt, db_bytes({other}) + std::string(1200, '\x05'),
-         qv::RECORD_FAILED, "="},
+         qv::Recorded::failed, "="},
     };
     for (size_t tail : {1u, 600u, 1199u})
         cases.push_back({"[a, b] counted 1, and part of a record", dealt, count_bytes(1) + a_b + dealt.substr(0, tail),
-                         qv::RECORD_ADDED, db_bytes({other, b, won})});
+                         qv::Recorded::added, db_bytes({other, b, won})});
     run_cases(cases);
 }
 
@@ -134,10 +134,10 @@ TEST_F(Database, FullDatabase)
     write_file(qv::DATABASE_FILE, count_bytes(qv::DB_MAX_BOARDS) + record_bytes(other));
     ASSERT_EQ(::truncate(qv::DATABASE_FILE, qv::db_record_offset(qv::DB_MAX_BOARDS)), 0);
     const std::string before = db();
-    EXPECT_EQ(qv::record_won_board(), qv::RECORD_FAILED);
+    EXPECT_EQ(qv::record_won_board(), qv::Recorded::failed);
     EXPECT_TRUE(db() == before);
     write_file(qv::CURRENT_GAME_FILE, record_bytes(other));
-    EXPECT_EQ(qv::record_won_board(), qv::RECORD_ALREADY_STORED);
+    EXPECT_EQ(qv::record_won_board(), qv::Recorded::already_stored);
     EXPECT_TRUE(db() == before);
 }
 
@@ -149,30 +149,30 @@ TEST_F(Database, ReadingRecords)
     EXPECT_EQ(qv::read_db_count(), 61);
     EXPECT_EQ(qv::db_record_offset(60), 72002);
     qv::BoardRecord got{};
-    ASSERT_EQ(qv::read_db_record(60, got), qv::DB_OK);
+    ASSERT_EQ(qv::read_db_record(60, got), qv::DbRead::ok);
     EXPECT_TRUE(got == records[60]);
-    ASSERT_EQ(qv::read_db_record(0, got), qv::DB_OK);
+    ASSERT_EQ(qv::read_db_record(0, got), qv::DbRead::ok);
     EXPECT_TRUE(got == records[0]);
-    EXPECT_EQ(qv::read_db_record(61, got), qv::DB_READ_ERROR);
-    EXPECT_EQ(qv::read_db_record(-1, got), qv::DB_READ_ERROR);
+    EXPECT_EQ(qv::read_db_record(61, got), qv::DbRead::read_error);
+    EXPECT_EQ(qv::read_db_record(-1, got), qv::DbRead::read_error);
 
     std::string bad = db_bytes(records);
     bad[2 + 1200 * 5 + 40] = 45;   // a code no tile has
     write_file(qv::DATABASE_FILE, bad);
-    EXPECT_EQ(qv::read_db_record(5, got), qv::DB_READ_ERROR);
-    EXPECT_EQ(qv::read_db_record(6, got), qv::DB_OK);
+    EXPECT_EQ(qv::read_db_record(5, got), qv::DbRead::read_error);
+    EXPECT_EQ(qv::read_db_record(6, got), qv::DbRead::ok);
     write_file(qv::DATABASE_FILE, db_bytes({records[0], dbtest::one_kind_changed(records[1])}));
-    EXPECT_EQ(qv::read_db_record(0, got), qv::DB_OK);
-    EXPECT_EQ(qv::read_db_record(1, got), qv::DB_READ_ERROR) << "a tile of another kind";
+    EXPECT_EQ(qv::read_db_record(0, got), qv::DbRead::ok);
+    EXPECT_EQ(qv::read_db_record(1, got), qv::DbRead::read_error) << "a tile of another kind";
     write_file(qv::DATABASE_FILE, bad.substr(0, 2 + 1200 * 60 + 1199));
-    EXPECT_EQ(qv::read_db_record(60, got), qv::DB_READ_ERROR);
+    EXPECT_EQ(qv::read_db_record(60, got), qv::DbRead::read_error);
     EXPECT_EQ(qv::read_db_count(), 61);
 
     write_file(qv::DATABASE_FILE, "\x01");
     EXPECT_EQ(qv::read_db_count(), 0);
     std::remove(qv::DATABASE_FILE);
     EXPECT_EQ(qv::read_db_count(), 0);
-    EXPECT_EQ(qv::read_db_record(0, got), qv::DB_CANNOT_OPEN);
+    EXPECT_EQ(qv::read_db_record(0, got), qv::DbRead::cannot_open);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/options.h"
+#include "store/formats.h"
 
 namespace dbtest {
 
@@ -42,7 +43,9 @@ inline qv::BoardRecord one_kind_changed(const qv::BoardRecord& r)
 
 inline std::string count_bytes(int n)
 {
-    return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF)};
+    uint8_t b[qv::DB_COUNT_SIZE];
+    qv::put_db_count(b, static_cast<int16_t>(n));
+    return {b, b + sizeof b};
 }
 
 inline std::string record_bytes(const qv::BoardRecord& r) { return {r.begin(), r.end()}; }

@@ -91,7 +91,7 @@ TEST_F(GameFiles, SaveThenRestoreBringsTheGameBack)
 {
     ASSERT_EQ(qv::undo_count, 1);
     take_a_pair();
-    ASSERT_EQ(qv::save_game_file(), 0);
+    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     const std::string saved = read_file(qv::SAVE_FILE);
     EXPECT_EQ(saved.size(), qv::SAVE_FILE_SIZE);
     EXPECT_TRUE(saved == expected_save(start));
@@ -105,7 +105,7 @@ TEST_F(GameFiles, SaveThenRestoreBringsTheGameBack)
     qv::selected_code = 3;
     qv::tiles_left = 99;
 
-    ASSERT_EQ(qv::restore_game_file(), 0);
+    ASSERT_EQ(qv::restore_game_file(), qv::IoResult::ok);
     State now = state();
     EXPECT_TRUE(now.cells == at_save.cells);
     EXPECT_EQ(now.undo, at_save.undo);
@@ -116,7 +116,7 @@ TEST_F(GameFiles, SaveThenRestoreBringsTheGameBack)
     EXPECT_FALSE(qvtest::fs::exists("quorvane.tmp.new"));
 
     // Saving again stores the restored starting board first.
-    ASSERT_EQ(qv::save_game_file(), 0);
+    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     EXPECT_TRUE(read_file(qv::SAVE_FILE) == saved);
 }
 
@@ -131,10 +131,10 @@ TEST_F(GameFiles, ASaveAfterTheWinRestoresTheEmptyBoard)
     }
     qv::board.cells.fill(qv::NO_TILE);
     qv::undo_count = 72;
-    ASSERT_EQ(qv::save_game_file(), 0);
+    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     qv::record_to_board(start, qv::board);
     qv::undo_count = 0;
-    ASSERT_EQ(qv::restore_game_file(), 0);
+    ASSERT_EQ(qv::restore_game_file(), qv::IoResult::ok);
     EXPECT_EQ(qv::tiles_left, 0);
     EXPECT_EQ(qv::undo_count, 72);
     EXPECT_TRUE(std::all_of(qv::board.cells.begin(), qv::board.cells.end(),
@@ -143,23 +143,23 @@ TEST_F(GameFiles, ASaveAfterTheWinRestoresTheEmptyBoard)
 
 TEST_F(GameFiles, SavingTwiceKeepsTheSecondGame)
 {
-    ASSERT_EQ(qv::save_game_file(), 0);
+    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     take_a_pair();
     take_a_pair();
-    ASSERT_EQ(qv::save_game_file(), 0);
+    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     EXPECT_TRUE(read_file(qv::SAVE_FILE) == expected_save(start));
 }
 
 TEST_F(GameFiles, ASaveNeedsAWholeStartingBoard)
 {
-    ASSERT_EQ(qv::save_game_file(), 0);
+    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     const std::string earlier = read_file(qv::SAVE_FILE);
     take_a_pair();
     const std::string cases[] = {"-", record_bytes(start).substr(0, 1199), live_bytes()};
     for (const std::string& current : cases) {
         std::remove(qv::CURRENT_GAME_FILE);
         if (current != "-") write_file(qv::CURRENT_GAME_FILE, current);
-        EXPECT_EQ(qv::save_game_file(), -1) << current.size();
+        EXPECT_EQ(qv::save_game_file(), qv::IoResult::failed) << current.size();
         EXPECT_TRUE(read_file(qv::SAVE_FILE) == earlier) << current.size();
     }
 }
@@ -167,14 +167,14 @@ TEST_F(GameFiles, ASaveNeedsAWholeStartingBoard)
 TEST_F(GameFiles, RestoreWithoutASaveChangesNothing)
 {
     const State before = state();
-    EXPECT_EQ(qv::restore_game_file(), -1);
+    EXPECT_EQ(qv::restore_game_file(), qv::IoResult::failed);
     EXPECT_TRUE(state() == before);
 }
 
 // Each way a save file fails its check; the game and the current-game file stay as they were.
 TEST_F(GameFiles, RestoreRefusesAFileThatFailsItsCheck)
 {
-    ASSERT_EQ(qv::save_game_file(), 0);
+    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     const std::string good = read_file(qv::SAVE_FILE);
     auto cell = [](int board, int col, int row, int layer) { return board * 1200 + 2 * qv::cell_index(col, row, layer); };
     auto set16 = [](std::string& s, std::size_t at, int v) { s.replace(at, 2, le16(v)); };
@@ -231,7 +231,7 @@ TEST_F(GameFiles, RestoreRefusesAFileThatFailsItsCheck)
         qv::tiles_left = 144;
         qv::selected_code = 4;
         const State before = state();
-        EXPECT_EQ(qv::restore_game_file(), c.passes ? 0 : -1) << c.what;
+        EXPECT_EQ(qv::restore_game_file(), c.passes ? qv::IoResult::ok : qv::IoResult::failed) << c.what;
         if (c.passes) {
             EXPECT_EQ(read_file(qv::CURRENT_GAME_FILE), record_bytes(start)) << c.what;
         } else {

@@ -26,12 +26,12 @@ namespace fs = std::filesystem;
 
 const qv::BoardRecord won = deal_record(11), other = deal_record(12);
 
-const char* merge_word(qv::MergeOutcome o)
+const char* merge_word(qv::MergeResult o)
 {
     switch (o) {
-    case qv::MergeOutcome::merged: return "merged";
-    case qv::MergeOutcome::cannot_open_own: return qv::merge_message(o);
-    case qv::MergeOutcome::cannot_create_backup: return qv::merge_message(o);
+    case qv::MergeResult::merged: return "merged";
+    case qv::MergeResult::cannot_open_own: return qv::message(o);
+    case qv::MergeResult::cannot_create_backup: return qv::message(o);
     default: return "another outcome";
     }
 }
@@ -65,14 +65,14 @@ const Writer writers[] = {
          qv::record_to_board(won, qv::board);
          qv::undo_count = 0;
      },
-     [] { return std::string(qv::save_game_file() == 0 ? "saved" : "failed"); }, "saved", "failed"},
+     [] { return std::string(qv::ok(qv::save_game_file()) ? "saved" : "failed"); }, "saved", "failed"},
     {"the current-game file of a restore", "quorvane.tmp", record_bytes(other),
      [] { write_file("quorvane.sav", record_bytes(won) + record_bytes(won) + std::string(1154, '\0')); },
-     [] { return std::string(qv::restore_game_file() == 0 ? "restored" : "failed"); }, "restored", "failed"},
+     [] { return std::string(qv::ok(qv::restore_game_file()) ? "restored" : "failed"); }, "restored", "failed"},
     {"the first win", "quorvane.db", "", [] { write_file("quorvane.tmp", record_bytes(won)); },
-     [] { return std::string(qv::record_won_board() == qv::RECORD_ADDED ? "added" : "failed"); }, "added", "failed"},
+     [] { return std::string(qv::record_won_board() == qv::Recorded::added ? "added" : "failed"); }, "added", "failed"},
     {"a win", "quorvane.db", db_bytes({other}), [] { write_file("quorvane.tmp", record_bytes(won)); },
-     [] { return std::string(qv::record_won_board() == qv::RECORD_ADDED ? "added" : "failed"); }, "added", "failed"},
+     [] { return std::string(qv::record_won_board() == qv::Recorded::added ? "added" : "failed"); }, "added", "failed"},
     {"the database of a merge", "quorvane.db", db_bytes({other}), [] { write_file("other.db", db_bytes({won})); },
      [] { return std::string(merge_word(qv::merge_database_file("other.db", nullptr))); }, "merged",
      "Cannot open database"},

@@ -71,7 +71,17 @@ int plain_merge(std::FILE* own, std::FILE* other, std::FILE* out)
 
 using MergeFn = int (*)(std::FILE*, std::FILE*, std::FILE*);
 
-int fast_merge(std::FILE* own, std::FILE* other, std::FILE* out) { return qv::merge_records(own, other, out, nullptr); }
+// The game's merge, its result in the plain merge's numbers.
+int fast_merge(std::FILE* own, std::FILE* other, std::FILE* out)
+{
+    switch (qv::merge_records(own, other, out, nullptr)) {
+    case qv::MergeResult::merged: return 0;
+    case qv::MergeResult::read_error: return -1;
+    case qv::MergeResult::write_error: return -2;
+    case qv::MergeResult::full: return -3;
+    default: return 1;
+    }
+}
 
 // Runs a merge over two database files' bytes; the output file's bytes and the result.
 std::pair<int, std::string> run_merge(MergeFn merge, const std::string& own, const std::string& other)
@@ -139,7 +149,7 @@ TEST(MergeRecords, ReportsEveryRecordOfTheOtherFile)
     std::FILE* a = std::fopen("own.db", "rb");
     std::FILE* b = std::fopen("other.db", "rb");
     std::FILE* c = std::fopen("out.db", "wb");
-    EXPECT_EQ(qv::merge_records(a, b, c, note), qv::MERGE_OK);
+    EXPECT_EQ(qv::merge_records(a, b, c, note), qv::MergeResult::merged);
     std::fclose(a), std::fclose(b), std::fclose(c);
     EXPECT_EQ(seen, (std::vector<std::string>{"0:0/0", "1:0/0", "2:1/3", "2:2/3", "2:3/3", "3:0/0"}));
 }
@@ -147,7 +157,7 @@ TEST(MergeRecords, ReportsEveryRecordOfTheOtherFile)
 // The file work of a whole merge, in a directory of its own.
 struct MergeFiles : ::testing::Test {
     qvtest::TempDir dir;
-    static qv::MergeOutcome merge(const char* name = "other.db") { return qv::merge_database_file(name, nullptr); }
+    static qv::MergeResult merge(const char* name = "other.db") { return qv::merge_database_file(name, nullptr); }
 };
 
 TEST_F(MergeFiles, CopyOfTheOwnDatabaseAddsNothing)
@@ -155,7 +165,7 @@ TEST_F(MergeFiles, CopyOfTheOwnDatabaseAddsNothing)
     const std::string own = db_of_seeds({5, 6, 7});
     write_file("quorvane.db", own);
     write_file("other.db", own);
-    EXPECT_EQ(merge(), qv::MergeOutcome::merged);
+    EXPECT_EQ(merge(), qv::MergeResult::merged);
     EXPECT_EQ(read_file("quorvane.db"), own);
     EXPECT_EQ(read_file("quorvane.db-"), own);
     EXPECT_FALSE(fs::exists("pelmaret.ndb"));
@@ -165,7 +175,7 @@ TEST_F(MergeFiles, ForeignBoardTwiceIsAppendedTwiceAfterTheOwnBoards)
 {
     write_file("quorvane.db", db_of_seeds({5, 6}));
     write_file("other.db", db_of_seeds({9, 6, 9, 8}));
-    EXPECT_EQ(merge(), qv::MergeOutcome::merged);
+    EXPECT_EQ(merge(), qv::MergeResult::merged);
     EXPECT_EQ(read_file("quorvane.db"), db_of_seeds({5, 6, 9, 9, 8}));
     EXPECT_EQ(read_file("quorvane.db-"), db_of_seeds({5, 6}));
 }
@@ -174,9 +184,9 @@ TEST_F(MergeFiles, SecondMergeReplacesTheBackup)
 {
     write_file("quorvane.db", db_of_seeds({1}));
     write_file("other.db", db_of_seeds({2}));
-    ASSERT_EQ(merge(), qv::MergeOutcome::merged);
+    ASSERT_EQ(merge(), qv::MergeResult::merged);
     write_file("more.db", db_of_seeds({3}));
-    ASSERT_EQ(merge("more.db"), qv::MergeOutcome::merged);
+    ASSERT_EQ(merge("more.db"), qv::MergeResult::merged);
     EXPECT_EQ(read_file("quorvane.db"), db_of_seeds({1, 2, 3}));
     EXPECT_EQ(read_file("quorvane.db-"), db_of_seeds({1, 2}));
 }
@@ -184,14 +194,14 @@ TEST_F(MergeFiles, SecondMergeReplacesTheBackup)
 TEST_F(MergeFiles, RefusedBeforeAnythingIsWritten)
 {
     write_file("other.db", db_of_seeds({1, 2}));
-    EXPECT_EQ(merge(), qv::MergeOutcome::cannot_open_own);   // no own database, though the other holds boards
+    EXPECT_EQ(merge(), qv::MergeResult::cannot_open_own);   // no own database, though the other holds boards
     EXPECT_FALSE(fs::exists("quorvane.db"));
     EXPECT_FALSE(fs::exists("pelmaret.ndb"));
 
     write_file("quorvane.db", db_of_seeds({3}));
-    EXPECT_EQ(merge("missing.db"), qv::MergeOutcome::cannot_open_other);
+    EXPECT_EQ(merge("missing.db"), qv::MergeResult::cannot_open_other);
     fs::create_directory("pelmaret.ndb");   // the scratch file cannot be created
-    EXPECT_EQ(merge(), qv::MergeOutcome::cannot_create_scratch);
+    EXPECT_EQ(merge(), qv::MergeResult::cannot_create_scratch);
     EXPECT_EQ(read_file("quorvane.db"), db_of_seeds({3}));
     EXPECT_FALSE(fs::exists("quorvane.db-"));
 }
@@ -227,7 +237,7 @@ TEST_F(MergeFiles, ReadErrorsLeaveTheDatabaseAsItWas)
         fs::remove("quorvane.db-");
         write_file("quorvane.db", c.own);
         write_file("other.db", c.other);
-        EXPECT_EQ(merge(), qv::MergeOutcome::read_error) << c.name;
+        EXPECT_EQ(merge(), qv::MergeResult::read_error) << c.name;
         EXPECT_EQ(read_file("quorvane.db"), c.own) << c.name;
         EXPECT_FALSE(fs::exists("quorvane.db-")) << c.name;
     }
@@ -241,20 +251,20 @@ TEST_F(MergeFiles, OwnRecordsBeyondTheCount)
     const std::string a_b = record_bytes(a) + record_bytes(b), tail = record_bytes(b);
     struct Case {
         std::string what, own;
-        qv::MergeOutcome outcome;
+        qv::MergeResult outcome;
         std::string merged;   // "=" for the own database unchanged
     };
     std::vector<Case> cases = {
-        {"[a, b] counted 1", count_bytes(1) + a_b, qv::MergeOutcome::merged, db_bytes({a, b, s})},
-        {"[a, b, s] counted 1", count_bytes(1) + a_b + record_bytes(s), qv::MergeOutcome::merged, db_bytes({a, b, s})},
+        {"[a, b] counted 1", count_bytes(1) + a_b, qv::MergeResult::merged, db_bytes({a, b, s})},
+        {"[a, b, s] counted 1", count_bytes(1) + a_b + record_bytes(s), qv::MergeResult::merged, db_bytes({a, b, s})},
         {"[a] counted 1, then a record that is no deal", db_bytes({a}) + std::string(1200, '\x05'),
-         qv::MergeOutcome::read_error, "="},
+         qv::MergeResult::read_error, "="},
         {"[a] counted 0, then a tile of another kind", count_bytes(0) + record_bytes(dbtest::one_kind_changed(a)),
-         qv::MergeOutcome::read_error, "="},
+         qv::MergeResult::read_error, "="},
     };
     for (size_t n : {1u, 600u, 1199u})
         cases.push_back({std::to_string(n) + " bytes of a record at the end", db_bytes({a}) + tail.substr(0, n),
-                         qv::MergeOutcome::merged, db_bytes({a, s})});
+                         qv::MergeResult::merged, db_bytes({a, s})});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove("quorvane.db-");
@@ -262,7 +272,7 @@ TEST_F(MergeFiles, OwnRecordsBeyondTheCount)
         write_file("other.db", db_bytes({s}));
         EXPECT_EQ(merge(), c.outcome);
         EXPECT_TRUE(read_file("quorvane.db") == (c.merged == "=" ? c.own : c.merged));
-        if (c.outcome == qv::MergeOutcome::merged)
+        if (c.outcome == qv::MergeResult::merged)
             EXPECT_TRUE(read_file("quorvane.db-") == c.own);
         else
             EXPECT_FALSE(fs::exists("quorvane.db-"));
@@ -278,12 +288,12 @@ TEST_F(MergeFiles, StopsAtTheLargestDatabase)
     write_file("quorvane.db", full);
 
     write_file("other.db", db_bytes({a, a}));   // nothing new: the database stays at the limit
-    EXPECT_EQ(merge(), qv::MergeOutcome::merged);
+    EXPECT_EQ(merge(), qv::MergeResult::merged);
     EXPECT_TRUE(read_file("quorvane.db") == full);
 
     fs::remove("quorvane.db-");
     write_file("other.db", db_bytes({a, deal_record(2)}));
-    EXPECT_EQ(merge(), qv::MergeOutcome::full);
+    EXPECT_EQ(merge(), qv::MergeResult::full);
     EXPECT_TRUE(read_file("quorvane.db") == full);
     EXPECT_FALSE(fs::exists("quorvane.db-"));
 }
@@ -304,7 +314,7 @@ TEST_F(MergeFiles, FullDiskLeavesTheDatabaseAndBackupAsTheyWere)
     int ws = 0;
     waitpid(pid, &ws, 0);
     ASSERT_TRUE(WIFEXITED(ws));
-    EXPECT_EQ(WEXITSTATUS(ws), static_cast<int>(qv::MergeOutcome::write_error));
+    EXPECT_EQ(WEXITSTATUS(ws), static_cast<int>(qv::MergeResult::write_error));
     EXPECT_EQ(read_file("quorvane.db"), own);
     EXPECT_EQ(read_file("quorvane.db-"), "old backup");
 }

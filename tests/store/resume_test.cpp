@@ -42,7 +42,7 @@ struct RunFile : ::testing::Test {
     // The file a save of the game now would write.
     static std::string as_saved()
     {
-        EXPECT_EQ(qv::save_game_file(), 0);
+        EXPECT_EQ(qv::save_game_file(), qv::IoResult::ok);
         return read_file(qv::SAVE_FILE);
     }
 };

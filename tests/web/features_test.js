@@ -97,13 +97,11 @@ async function pngRGB(page, file) {
 // The files of the game's folder that a game keeps, base64, or null where missing.
 async function gameFiles(page) {
   return page.evaluate(() => Object.fromEntries(['quorvane.run', 'quorvane.tmp', 'quorvane.sav'].map((name) => {
-    try {
-      let s = '';
-      for (const b of FS.readFile(Module.qvFolder + '/' + name)) s += String.fromCharCode(b);
-      return [name, btoa(s)];
-    } catch (e) {
-      return [name, null];
-    }
+    const bytes = Module.qv.readFile(name);
+    if (!bytes) return [name, null];
+    let s = '';
+    for (const b of bytes) s += String.fromCharCode(b);
+    return [name, btoa(s)];
   })));
 }
 

@@ -255,7 +255,7 @@ test('a second tab of the same browser waits until the first one closes', async 
   assert.ok(await second.evaluate(() => document.getElementById('notice').getBoundingClientRect().bottom <=
                                         document.getElementById('screen').getBoundingClientRect().top),
             'the line stands above the picture');
-  assert.strictEqual(await second.evaluate(() => typeof Module.qv), 'undefined', 'the second tab\'s game has not started');
+  assert.ok(await second.evaluate(() => !(window.Module && Module.qv)), 'the second tab\'s game has not started');
   await first.close();
   await firstBoard(second);
   assert.doesNotMatch(await second.textContent('#notice'), /another tab/);
@@ -405,7 +405,7 @@ test('a status line clears on the next action; a page opened from the disk says 
   // A private window's storage is never made lasting: the page says what that means.
   assert.strictEqual(await page.evaluate(() => navigator.storage.persisted()), false);
   await page.waitForFunction(() => /may clear the won boards.*Download keeps a copy/.test(document.getElementById('notice').textContent));
-  await page.evaluate(() => window.qvStatus('a line'));
+  await page.evaluate(() => Module.onStatus('a line'));   // as the game says a line
   assert.strictEqual(await page.textContent('#status'), 'a line');
   await page.getByRole('button', { name: 'Undo', exact: true }).click();
   assert.strictEqual(await page.textContent('#status'), '');

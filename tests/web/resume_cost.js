@@ -63,10 +63,9 @@ async function copyCost(browser, base, copies) {
   await cdp.send('Performance.enable');
   const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const loop = (n) => page.evaluate(async (count) => {
-    const file = Module.qvFolder + '/quorvane.run', bytes = FS.readFile(file);
+    const bytes = Module.qv.readFile('quorvane.run');
     for (let i = 0; i < count; ++i) {
-      FS.writeFile(file + '.new', bytes);
-      FS.rename(file + '.new', file);
+      Module.qv.writeFile('quorvane.run', bytes);
       await new Promise((resolve) => Module.qv.sync(resolve));
     }
   }, n);

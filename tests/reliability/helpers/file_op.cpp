@@ -18,34 +18,15 @@
 #include "store/game_files.h"
 #include "store/merge.h"
 
-namespace {
-
-const char* merge_word(qv::MergeOutcome o)
-{
-    switch (o) {
-    case qv::MergeOutcome::merged: return "merged";
-    case qv::MergeOutcome::cannot_open_other: return "cannot_open_other";
-    case qv::MergeOutcome::cannot_open_own: return "cannot_open_own";
-    case qv::MergeOutcome::cannot_create_scratch: return "cannot_create_scratch";
-    case qv::MergeOutcome::cannot_create_backup: return "cannot_create_backup";
-    case qv::MergeOutcome::read_error: return "read_error";
-    case qv::MergeOutcome::write_error: return "write_error";
-    case qv::MergeOutcome::full: return "full";
-    }
-    return "?";
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "record") == 0) {
-        const qv::RecordStatus s = qv::record_won_board();
-        std::puts(s == qv::RECORD_ADDED ? "added" : s == qv::RECORD_ALREADY_STORED ? "stored" : "failed");
+        const qv::Recorded s = qv::record_won_board();
+        std::puts(s == qv::Recorded::added ? "added" : s == qv::Recorded::already_stored ? "stored" : "failed");
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "merge") == 0) {
-        std::puts(merge_word(qv::merge_database_file(argv[2], nullptr)));
+        std::puts(qv::name_of(qv::merge_database_file(argv[2], nullptr)));
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "current") == 0) {
@@ -62,19 +43,18 @@ int main(int argc, char** argv)
     }
     if (argc >= 3 && std::strcmp(argv[1], "read") == 0) {
         qv::BoardRecord r;
-        const qv::DbStatus s = qv::read_db_record(static_cast<int16_t>(std::atoi(argv[2])), r);
-        std::puts(s == qv::DB_OK ? "ok" : s == qv::DB_CANNOT_OPEN ? "cannot_open" : "read_error");
+        std::puts(qv::name_of(qv::read_db_record(static_cast<int16_t>(std::atoi(argv[2])), r)));
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "save") == 0) {
         qv::BoardRecord start;
         if (qv::read_current_game(start)) qv::record_to_board(start, qv::board);
         qv::undo_count = 0;
-        std::puts(qv::save_game_file() == 0 ? "saved" : "failed");
+        std::puts(qv::ok(qv::save_game_file()) ? "saved" : "failed");
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "restore") == 0) {
-        std::puts(qv::restore_game_file() == 0 ? "restored" : "failed");
+        std::puts(qv::ok(qv::restore_game_file()) ? "restored" : "failed");
         return 0;
     }
     std::fputs("usage: file_op record | merge NAME | current SEED | count | read N | save | restore\n", stderr);

@@ -1,9 +1,10 @@
 // solver_worker.js: the Web Worker that runs the game's solver and board codes (solver.wasm) away from the page's main thread.
 // A board record in, the verdict's words or the board's code out; or a code in, its board out; and the coach's
 // questions (free pairs, a hint, the check after a move, deals to pass over). One message at a time.
-'use strict';
+// The page's client of it is web/page/solver.js.
+import { FACTS } from './facts.js';
 
-const RECORD = 1200;
+const RECORD = FACTS.save.record;
 
 // The program needs nothing of the page: it only grows its memory, and it never exits.
 const program = fetch('solver.wasm')
