@@ -120,7 +120,7 @@ void write_and_show(bool just_cleared)
 {
     PlayRecordBytes bytes;
     play_record_to_bytes(record, bytes);
-    written = replace_file(PLAY_RECORD_FILE, bytes.data(), bytes.size()) == 0;
+    written = ok(replace_file(PLAY_RECORD_FILE, bytes.data(), bytes.size()));
     show(just_cleared);
 }
 
