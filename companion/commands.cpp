@@ -15,6 +15,7 @@
 #include "model/board_code.h"
 #include "companion/board_files.h"
 #include "companion/paths.h"
+#include "companion/stats.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "model/deal_check.h"
@@ -453,7 +454,7 @@ int solve_command(const Call& call)
     return EXIT_OK;
 }
 
-constexpr std::array<Command, 7> COMMANDS{{
+constexpr std::array<Command, 8> COMMANDS{{
     {"list", list_command, "[--solve] FILE",
      "the boards: number, digest, complete deal or not, and\n"
      "those beyond a database's count (--solve: and whether\n"
@@ -467,6 +468,9 @@ constexpr std::array<Command, 7> COMMANDS{{
     {"add", add_command, "DATABASE CODE...", "adds the boards of the codes (or share links) to\nDATABASE, creating it"},
     {"merge", merge_command, "OWN OTHER", "merges OTHER into OWN (a quorvane.db), keeping\nquorvane.db- beside it"},
     {"solve", solve_command, "FILE [N]", "pairs that clear board N (a save file: its live\nboard), one a line"},
+    {"stats", stats_command, "FILE",
+     "the record of play a browser kept (quorvane.rec):\n"
+     "boards started and cleared, runs, the fastest clear"},
 }};
 
 }  // namespace
