@@ -8,6 +8,7 @@ import './bar.js';
 import './keyboard.js';
 import './storage.js';
 import './offline.js';
+import './coach.js';
 
 const canvas = document.getElementById('screen');
 
