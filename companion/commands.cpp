@@ -21,6 +21,7 @@
 #include "model/deal_check.h"
 #include "model/solver.h"
 #include "platform/png_file.h"
+#include "platform/stretch.h"
 #include "store/database.h"
 #include "store/database_file.h"
 #include "store/merge.h"
@@ -194,24 +195,6 @@ void print_beyond_the_count(const std::string& path, const BoardFile& f)
                     counted(f.tail, "byte").c_str(), f.tail == 1 ? "it" : "them");
 }
 
-// The window's picture: the 320 x 200 screen stretched to 320·scale x 240·scale with sharp pixels,
-// each output pixel taking the source pixel the window's nearest-neighbour stretch takes (16.16 fixed
-// point, stepping from half a step in).
-std::vector<uint8_t> window_picture(const uint8_t* screen, int scale)
-{
-    const int w = 320 * scale, h = 240 * scale;
-    const uint32_t step_x = (uint32_t{320} << 16) / static_cast<uint32_t>(w);
-    const uint32_t step_y = (uint32_t{200} << 16) / static_cast<uint32_t>(h);
-    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
-    uint32_t y_at = step_y / 2;
-    for (int y = 0; y < h; ++y, y_at += step_y) {
-        const uint8_t* row = screen + (y_at >> 16) * 320;
-        uint32_t x_at = step_x / 2;
-        for (int x = 0; x < w; ++x, x_at += step_x) out[static_cast<size_t>(y) * w + x] = row[x_at >> 16];
-    }
-    return out;
-}
-
 constexpr int MAX_SCALE = 10;
 
 // ---- The commands ----------------------------------------------------------------
@@ -298,8 +281,9 @@ int show_command(const Call& call)
     if (scale == 0) {
         written = platform::write_indexed_png(png.c_str(), qv::frame_buffer, 320, 200);
     } else {
-        const std::vector<uint8_t> picture = window_picture(qv::frame_buffer, scale);
-        written = platform::write_indexed_png(png.c_str(), picture.data(), 320 * scale, 240 * scale);
+        const std::vector<uint8_t> picture = platform::stretched_picture(qv::frame_buffer, scale);
+        written = platform::write_indexed_png(png.c_str(), picture.data(), platform::PICTURE_WIDTH * scale,
+                                                  platform::PICTURE_HEIGHT * scale);
     }
     if (!written) {
         file_error(o.out, "cannot write the picture");

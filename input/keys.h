@@ -1,6 +1,8 @@
 // keys.h: the key codes get_key returns for the keys the game names, taken from the platform's table.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/keys.h"
 
 namespace qv {
@@ -13,7 +15,7 @@ constexpr int KEY_UP = platform::keys::code_of("Up");
 constexpr int KEY_LEFT = platform::keys::code_of("Left");
 constexpr int KEY_RIGHT = platform::keys::code_of("Right");
 constexpr int KEY_DOWN = platform::keys::code_of("Down");
-static_assert(KEY_ENTER && KEY_ESC && KEY_BACKSPACE && KEY_F1 && KEY_UP && KEY_LEFT && KEY_RIGHT && KEY_DOWN,
+static_assert(std::min({KEY_ENTER, KEY_ESC, KEY_BACKSPACE, KEY_F1, KEY_UP, KEY_LEFT, KEY_RIGHT, KEY_DOWN}) > 0,
               "a key the game names is missing from platform/keys.h");
 
 }  // namespace qv

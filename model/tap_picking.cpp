@@ -16,9 +16,9 @@ int64_t outside(int64_t p, int lo, int hi)
 
 }  // namespace
 
-Pick pick_by_tap(const Board& b, int x, int y, TapReach reach, FaceOf face_of)
+Pick pick_by_tap(const Board& b, const PickGeometry& g, int x, int y, TapReach reach, FaceOf face_of)
 {
-    const Pick exact = pick_at(b, x, y);
+    const Pick exact = pick_at(b, g, x, y);
     if (exact.kind == PICK_PREVIEW || reach.across16 <= 0 || reach.down16 <= 0) return exact;
     Pick p = exact;   // no free face within reach: what the mouse would pick, and its refusal
     // No reach needs to be wider than the screen; held there, the products below stay within 64 bits.

@@ -23,6 +23,6 @@ struct TapReach {
 // Screen pixel (x, y), taken at its centre. The free tile whose face is nearest (of two touched, the
 // higher, the one seen), within reach; with none within reach, or on the preview box, or with a reach of
 // zero, the exact pick, so that a blocked tile or an empty place is refused as a click's would be.
-Pick pick_by_tap(const Board& b, int x, int y, TapReach reach, FaceOf face_of);
+Pick pick_by_tap(const Board& b, const PickGeometry& g, int x, int y, TapReach reach, FaceOf face_of);
 
 }  // namespace qv

@@ -30,6 +30,9 @@ struct Services {
     bool runs_end_without_warning = false;
     StartRequest (*start_request)() = nullptr;
     void (*show_note)(const char* text) = nullptr;
+    bool keeps_settings = false;
+    void (*ask)(const platform::Question& question) = nullptr;
+    void (*stop_asking)() = nullptr;
     // A machine that watches the game: all of these, or none.
     void (*show_game)(const uint8_t* save, std::size_t size) = nullptr;
     void (*show_record)(const PlayFigures& figures) = nullptr;

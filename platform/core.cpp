@@ -159,6 +159,18 @@ void show_note(const char* text)
     if (services.show_note) services.show_note(text);
 }
 
+bool keeps_settings() { return services.keeps_settings; }
+
+void ask(const Question& question)
+{
+    if (services.ask) services.ask(question);
+}
+
+void stop_asking()
+{
+    if (services.stop_asking) services.stop_asking();
+}
+
 bool watches_game() { return services.show_game != nullptr; }
 
 void show_game(const uint8_t* save, std::size_t size)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ extern uint8_t frame_buffer[FRAME_BYTES];
 // The default mode-13h palette, 6-bit components (r, g, b).
 extern const std::array<std::array<uint8_t, 3>, 256> default_palette;
 constexpr uint8_t palette_8bit(uint8_t v6) { return static_cast<uint8_t>((v6 << 2) | (v6 >> 4)); }
+// A colour of the default palette as an opaque 0xAARRGGBB word, as every picture of it shows it.
+inline uint32_t palette_argb(uint8_t index)
+{
+    const std::array<uint8_t, 3>& c = default_palette[index];
+    return 0xFF000000u | uint32_t{palette_8bit(c[0])} << 16 | uint32_t{palette_8bit(c[1])} << 8 | palette_8bit(c[2]);
+}
 
 // ---- Mouse driver -------------------------------------------------------------
 // One call of the driver: AX holds the function (0, 1, 2, 3, 4, 7, 8, 0Ah); results come back in the registers.
@@ -71,6 +78,11 @@ void present_frame();
 // copied to lasting storage (the browser), this copies them before it returns.
 void files_changed();
 
+// Creates the scratch file `path` anew and opens it for writing, or nullptr. Whatever stands at the
+// name is never written through: a leftover of an earlier run (a plain file of this user's with no
+// other name) is removed first; a link, a second name of another file or a directory refuses.
+std::FILE* create_new_file(const char* path);
+
 // ---- Runs the machine may drop ------------------------------------------------------
 // True where a run may end without warning and the player come back later (a browser drops or
 // reloads its page): the game then keeps its game in progress in a file as it goes.
@@ -87,6 +99,26 @@ StartRequest start_request();   // asked once, as the run starts
 
 // A line for the player beside the picture (a page's status line); nothing where there is none.
 void show_note(const char* text);
+
+// True where the player has no command line and comes back (a page): the Options menu's settings
+// are kept in a file between visits.
+bool keeps_settings();
+
+// ---- The game's questions in words ------------------------------------------------------------
+// The game asks on its screen and waits for keys; a machine with room beside the picture (a page)
+// can show the question in words, with one button an answer that types the keys the game takes
+// for it. The game's screen stays as it is. Elsewhere these do nothing.
+struct Answer {
+    std::string label;       // "Yes"
+    std::vector<int> keys;   // key codes as the keyboard buffer takes them (256 + scan code: extended)
+};
+struct Question {
+    std::string text;
+    std::vector<Answer> answers;
+    bool takes_text = false;   // the keys typed before an answer are a line of text (a file's name)
+};
+void ask(const Question& question);   // asked again with other keys when the same question's answers move
+void stop_asking();
 
 // ---- A machine that shows more around the game ------------------------------------
 // A page may coach the player beside the picture (hints, a record of play). Where the machine does

@@ -26,8 +26,8 @@ bool write_stream(std::FILE* f, const uint8_t* pixels, int width, int height, in
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
     for (int i = 0; i < 256; ++i) {
-        const auto& p = default_palette[static_cast<size_t>(i)];
-        colours[i] = {palette_8bit(p[0]), palette_8bit(p[1]), palette_8bit(p[2])};
+        const uint32_t argb = palette_argb(static_cast<uint8_t>(i));
+        colours[i] = {static_cast<png_byte>(argb >> 16), static_cast<png_byte>(argb >> 8), static_cast<png_byte>(argb)};
     }
     png_set_PLTE(png, info, colours, 256);
     if (transparent >= 0 && transparent < 256) {

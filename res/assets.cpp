@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gfx/screen.h"
 #include "model/board.h"
 #include "platform/platform.h"
 #include "res/font.h"
@@ -57,7 +58,7 @@ void load_assets()
 {
     std::fputs("Loading ...", stderr);
     std::fflush(stderr);
-    if (load_font(FONT_FILE.name, 15, 1) < 0) cannot_load(FONT_FILE.name);
+    if (load_font(FONT_FILE.name, WHITE, BACKGROUND) < 0) cannot_load(FONT_FILE.name);
 
     tile_sprites = require_images(TILE_FILE);
     for (int i = 0; i < 4; ++i) season_sprites[i] = tile_sprites[FIRST_SEASON + i];
@@ -85,7 +86,7 @@ void load_assets()
         std::fflush(stderr);
         std::exit(2);
     }
-    clear_screen(1);
+    clear_screen(BACKGROUND);
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "gfx/screen.h"
 #include "res/packed.h"
 
 namespace qv {
@@ -45,7 +46,7 @@ void clear_glyphs()
 // The glyph may be drawn only if it is loaded and lies wholly on the screen.
 bool drawable(const Sprite& g, int x, int y)
 {
-    return g.pixels && g.width && g.height && x >= 0 && y >= 0 && x + g.width <= 320 && y + g.height <= 200;
+    return g.pixels && g.width && g.height && x >= 0 && y >= 0 && x + g.width <= SCREEN_WIDTH && y + g.height <= SCREEN_HEIGHT;
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void draw_label(int col, int row, const char* text)
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p, ++col) {
         const Sprite& g = glyph_table[*p];
         const int x = col * 8, y = row * 10;
-        if (drawable(g, x, y)) put_sprite_keyed(static_cast<int16_t>(x), static_cast<int16_t>(y), 1, &g);
+        if (drawable(g, x, y)) put_sprite_keyed(static_cast<int16_t>(x), static_cast<int16_t>(y), BACKGROUND, &g);
     }
 }
 

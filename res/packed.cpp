@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace qv {
 
 namespace {
@@ -59,7 +61,7 @@ int16_t unpack_file(const char* source_name, const char* destination_name)
         std::fclose(src);
         return -2;
     }
-    FILE* dst = std::fopen(destination, "wb");
+    FILE* dst = platform::create_new_file(destination);   // never through a link planted at the name
     if (!dst) {
         std::fclose(src);
         return -1;

@@ -5,9 +5,12 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
+#include "platform/platform.h"
 #include "res/assets.h"
 #include "res/font.h"
 
@@ -60,9 +63,22 @@ void draw_bar(const Menu& m, int i, int colour)
     draw_label(2, m.first_row + i, m.items[static_cast<size_t>(i)]);
 }
 
-}  // namespace
+// An item is chosen by its letter when it is highlighted; otherwise the first letter moves the
+// highlight there and a second chooses it.
+std::vector<int> keys_choosing(int item, int highlighted)
+{
+    const int letter = 'a' + item;
+    if (item == highlighted) return {letter};
+    return {letter, letter};
+}
 
-int popup_menu(const char* text, int initial)
+// The menu of the yes/no question, told to the machine again whenever its highlight moves.
+void ask_in_words(const YesNoWords& words, int highlighted)
+{
+    platform::ask({words.text, {{words.yes, keys_choosing(0, highlighted)}, {words.no, {KEY_ESC}}}});
+}
+
+int choose(const char* text, int initial, const YesNoWords* words)
 {
     Menu m;
     split_items(m, text);
@@ -82,6 +98,7 @@ int popup_menu(const char* text, int initial)
     int n = initial >= 0 && initial < m.count ? initial : 0;
     for (;;) {
         draw_bar(m, n, HIGHLIGHT_COLOUR);
+        if (words) ask_in_words(*words, n);
         int k = get_key();
         draw_bar(m, n, BOX_COLOUR);
         if (k == KEY_ENTER) return n;
@@ -97,29 +114,47 @@ int popup_menu(const char* text, int initial)
     }
 }
 
+}  // namespace
+
+int popup_menu(const char* text, int initial) { return choose(text, initial, nullptr); }
+
 void draw_message(const char* text)
 {
-    fill_rect(0, 170, 319, 199, 1);
+    fill_rect(0, 170, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BACKGROUND);
     fill_rect(14, 179, right_edge(static_cast<long>(std::strlen(text)) * 8 + 18), 188, HIGHLIGHT_COLOUR);
     draw_label(2, 18, text);
 }
+
+void ask_for_a_key(const char* text) { platform::ask({text, {{"OK", {KEY_ENTER}}}}); }
 
 int show_message(const char* text)
 {
     clear_click_regions();
     clear_hover_regions();
     draw_message(text);
-    return get_key();
+    ask_for_a_key(text);
+    const int key = get_key();
+    platform::stop_asking();
+    return key;
 }
 
-int ask_yes_no() { return popup_menu("  Yes  |  No", 1) == 0 ? 1 : 0; }
+int ask_yes_no() { return ask_yes_no({"Yes or no?"}); }
 
-int confirm_erase()
+int ask_yes_no(const YesNoWords& words)
 {
-    clear_screen(1);
+    const int answer = choose("  Yes  |  No", 1, &words) == 0 ? 1 : 0;
+    platform::stop_asking();
+    return answer;
+}
+
+int confirm_erase() { return confirm_erase({"You are about to leave an unfinished game. OK to Erase the board?"}); }
+
+int confirm_erase(const YesNoWords& words)
+{
+    clear_screen(BACKGROUND);
     draw_label(2, 17, "You are about to leave an unfin-");
     draw_label(2, 18, "ished game. OK to Erase the board?");
-    return ask_yes_no();
+    return ask_yes_no(words);
 }
 
 const char* read_line(int col, int row, int max)

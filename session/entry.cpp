@@ -16,6 +16,7 @@
 #include "session/main_loop.h"
 #include "store/game_files.h"
 #include "store/resume.h"
+#include "store/settings.h"
 
 namespace qv {
 
@@ -94,6 +95,7 @@ int run_game(int argc, char** argv)
     // A bad script must stop the run before anything else happens.
     platform::start();
     platform::set_close_handler(end_run);
+    take_up_settings();   // before the command line, whose options still count
 
     StartupFlags flags;
     if (!scan_options(argc, argv, flags)) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "gfx/video.h"
+#include "gfx/screen.h"
 #include "input/poll.h"
 #include "licence_text.h"   // generated from LICENSE
+#include "platform/platform.h"
 #include "res/assets.h"
 #include "res/font.h"
 #include "version.h"        // generated from the project version
@@ -14,8 +16,6 @@ namespace qv {
 
 namespace {
 
-constexpr int BACKGROUND = 1;
-constexpr int WHITE = 15;
 constexpr int COLUMNS = 40;
 constexpr int RULE_GLYPH = 205;   // double horizontal box line
 
@@ -56,10 +56,19 @@ constexpr Text keys_texts[] = {
     {0, 10, "  <ENTER>  mark/unmark a tile."},
     {0, 12, "  <S> <R>  save/restore game."},
     {0, 14, "  <N>      create new random board."},
-    {0, 16, "  <u>      undo last move (game must"},
-    {0, 18, "           run with the -u option)."},
     {0, 20, "  <M>      enter game database."},
     {0, 22, "  <ESC>    quit game."},
+};
+
+constexpr Text undo_option_texts[] = {
+    {0, 16, "  <u>      undo last move (game must"},
+    {0, 18, "           run with the -u option)."},
+};
+
+// Where there is no command line to give -u, undo starts allowed and the Options menu turns it off.
+constexpr Text kept_undo_texts[] = {
+    {0, 16, "  <u>      undo last move (turn it off"},
+    {0, 18, "           in the Options menu, <P>)."},
 };
 
 template <std::size_t N>
@@ -200,6 +209,10 @@ void show_keys_page()
 {
     draw_title();
     draw_texts(keys_texts);
+    if (platform::keeps_settings())
+        draw_texts(kept_undo_texts);
+    else
+        draw_texts(undo_option_texts);
     put_sprite(260, 40, season_sprites[0]);
     put_sprite_keyed(260, 40, 0, cursor_sprite);
     leave_page();

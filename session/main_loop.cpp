@@ -24,6 +24,7 @@ namespace {
 
 struct Rect {
     int16_t x1, y1, x2, y2;
+    const char* words;   // the question the frame asks, for a machine that shows it in words
 };
 
 struct Panel {
@@ -33,12 +34,12 @@ struct Panel {
 constexpr Panel command_panel{show_command_panel, hide_command_panel};
 constexpr Panel top_panel{show_top_panel, hide_top_panel};
 
-constexpr Rect exit_rect{576, 173, 639, 188};
-constexpr Rect new_rect{576, 124, 639, 140};
-constexpr Rect save_rect{576, 141, 639, 156};
-constexpr Rect restore_rect{576, 157, 639, 172};
-constexpr Rect help_rect{576, 0, 639, 16};
-constexpr Rect undo_rect{576, 17, 639, 32};
+constexpr Rect exit_rect{576, 173, 639, 188, "Leave the game?"};
+constexpr Rect new_rect{576, 124, 639, 140, "Deal a new board?"};
+constexpr Rect save_rect{576, 141, 639, 156, "Save this game in place of the saved one?"};
+constexpr Rect restore_rect{576, 157, 639, 172, "Go back to the saved game?"};
+constexpr Rect help_rect{576, 0, 639, 16, "Show the help pages?"};
+constexpr Rect undo_rect{576, 17, 639, 32, "Take back the last pair?"};
 
 // Confirmations and menus empty the tables, so they are rebuilt every turn.
 void register_play_regions()
@@ -74,7 +75,7 @@ void hide_for_keyboard(const Panel& p)
 int ask(const Panel& p, const Rect& r)
 {
     show_for_keyboard(p);
-    return confirm_command(r.x1, r.y1, r.x2, r.y2);
+    return confirm_command(r.x1, r.y1, r.x2, r.y2, r.words);
 }
 
 // The help pages leave the screen cleared.

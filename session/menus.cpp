@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "model/board.h"
@@ -17,6 +18,7 @@
 #include "session/merge_dialog.h"
 #include "session/panels.h"
 #include "store/database.h"
+#include "store/settings.h"
 #include "view/board_render.h"
 
 namespace qv {
@@ -26,7 +28,6 @@ int16_t last_options_choice = 0;
 
 namespace {
 
-constexpr int BACKGROUND = 1;
 constexpr int BOX_COLOUR = 3, EMPTY_BOX_COLOUR = 5;
 constexpr int BUTTON_COLOUR = 11, SYMBOL_COLOUR = 9;
 constexpr int BUTTON_LIT_COLOUR = 13, SYMBOL_LIT_COLOUR = 15;
@@ -198,6 +199,7 @@ void options_menu()
             hard_boards = hard_boards == 0 ? 1 : 0;
         else
             return;
+        keep_settings();
     }
 }
 

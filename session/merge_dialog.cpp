@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "platform/platform.h"
@@ -48,11 +49,13 @@ void show_progress(MergeStep step, int k, int total)
 
 int merge_databases()
 {
-    clear_screen(1);
+    clear_screen(BACKGROUND);
     clear_click_regions();
     clear_hover_regions();
     draw_text(2, 23, "Database to merge:");
+    platform::ask({"Database to merge:", {{"OK", {KEY_ENTER}}, {"Cancel", {KEY_ESC}}}, true});
     const char* typed = read_line(21, 23, 12);
+    platform::stop_asking();
     if (!typed) return -1;
     const std::string name = typed;
 

@@ -1,8 +1,10 @@
 // panels.cpp: the side panels that appear under the pointer, and the confirmation frame.
 #include "session/panels.h"
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/poll.h"
+#include "platform/platform.h"
 #include "res/assets.h"
 #include "view/board_render.h"
 
@@ -10,9 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr int FIELD = 15;
-constexpr int BACKGROUND = 1;
-constexpr int FRAME = 39;
+constexpr int FIELD = WHITE;
 
 int answer_from_key(int key)
 {
@@ -63,6 +63,11 @@ void hide_options_button() { fill_rect(0, 173, 16, 189, BACKGROUND); }
 
 int confirm_command(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
+    return confirm_command(x1, y1, x2, y2, "Go ahead?");
+}
+
+int confirm_command(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* words)
+{
     clear_click_regions();
     clear_hover_regions();
     outside_click_handler = nullptr;
@@ -73,12 +78,14 @@ int confirm_command(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     draw_vline(sx1, y1, y2, FRAME);
     draw_vline(sx2, y1, y2, FRAME);
 
+    platform::ask({words, {{"Yes", {'y'}}, {"No", {'n'}}}});
     int answer = -1;
     while (answer < 0) {
         answer = answer_from_key(get_key());
         if (answer < 0 && mouse_buttons() != 0) answer = answer_from_click(x1, y1, x2, y2);
     }
 
+    platform::stop_asking();
     // These fills also take the frame away.
     hide_command_panel();
     hide_top_panel();

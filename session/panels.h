@@ -14,5 +14,7 @@ void hide_menu_button();
 void show_options_button();
 void hide_options_button();
 int confirm_command(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The same frame, with the command's question in words for a machine that shows them.
+int confirm_command(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* words);
 
 }  // namespace qv

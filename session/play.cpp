@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "input/mouse.h"
 #include "input/poll.h"
@@ -12,8 +13,10 @@
 #include "model/rules.h"
 #include "platform/platform.h"
 #include "res/assets.h"
+#include "session/dialogs.h"
 #include "session/win.h"
 #include "view/board_render.h"
+#include "view/play_screen.h"
 
 namespace qv {
 
@@ -24,17 +27,12 @@ constexpr int HIGHLIGHT_COLOUR = 39;
 
 void draw_preview(TileCode code)
 {
-    put_sprite(260, 125, tile_sprites[code]);
-    draw_hline(259, 124, 280, PREVIEW_COLOUR);
-    draw_hline(259, 148, 280, PREVIEW_COLOUR);
-    draw_vline(259, 124, 148, PREVIEW_COLOUR);
-    draw_vline(280, 124, 148, PREVIEW_COLOUR);
-}
-
-FaceBox face_of(TilePos p)
-{
-    const ScreenPos o = tile_screen_pos(p.col, p.row, p.layer);
-    return {o.x, o.y, static_cast<int16_t>(o.x + 19), static_cast<int16_t>(o.y + 22)};
+    constexpr ScreenBox r = PREVIEW_BOX;
+    put_sprite(PREVIEW_POS.x, PREVIEW_POS.y, tile_sprites[code]);
+    draw_hline(r.x1, r.y1, r.x2, PREVIEW_COLOUR);
+    draw_hline(r.x1, r.y2, r.x2, PREVIEW_COLOUR);
+    draw_vline(r.x1, r.y1, r.y2, PREVIEW_COLOUR);
+    draw_vline(r.x2, r.y1, r.y2, PREVIEW_COLOUR);
 }
 
 void draw_highlight(int col, int row, int layer)
@@ -91,10 +89,17 @@ void select_at_cursor()
 void show_refusal(int kind)
 {
     static constexpr std::array<int, 3> picture_of{1, 0, 2};   // indexed by RefusalKind
+    static constexpr std::array<const char*, 3> words_of{
+        "That tile is not free: a tile lies on it, or beside it on both sides.",
+        "These two tiles do not match.",
+        "There is no tile there.",
+    };
     if (kind < 0 || kind > 2) return;
     put_sprite(269, 40, refusal_sprites[picture_of[kind]]);
+    ask_for_a_key(words_of[kind]);
     wait_key_or_click();
-    fill_rect(269, 40, 299, 50, 1);
+    platform::stop_asking();
+    fill_rect(269, 40, 299, 50, BACKGROUND);
 }
 
 void wait_key_or_click()
@@ -118,10 +123,11 @@ void board_click_handler()
     mouse_position(mx, my);
     // A finger's tap takes the nearest free tile; the mouse picks exactly.
     const platform::PressReach reach = platform::press_reach();
-    const Pick p = reach.across16 > 0 ? pick_by_tap(board, mx / 2, my, {reach.across16, reach.down16}, face_of)
-                                      : pick_at(board, mx / 2, my);
+    const Pick p = reach.across16 > 0
+                       ? pick_by_tap(board, PLAY_SCREEN_PICKS, mx / 2, my, {reach.across16, reach.down16}, tile_face)
+                       : pick_at(board, PLAY_SCREEN_PICKS, mx / 2, my);
     switch (p.kind) {
-    case PICK_PREVIEW: fill_rect(259, 124, 280, 148, 1); break;
+    case PICK_PREVIEW: fill_rect(PREVIEW_BOX.x1, PREVIEW_BOX.y1, PREVIEW_BOX.x2, PREVIEW_BOX.y2, BACKGROUND); break;
     case PICK_TILE: select_tile(p.pos.col, p.pos.row, p.pos.layer); break;
     case PICK_NOTHING: show_refusal(REFUSE_NO_TILE); break;
     }

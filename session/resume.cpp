@@ -6,8 +6,11 @@
 
 #include "model/board.h"
 #include "model/deal_check.h"
+#include "gfx/video.h"
+#include "model/rules.h"
 #include "platform/platform.h"
 #include "session/boards.h"
+#include "session/dialogs.h"
 #include "store/resume.h"
 
 namespace qv {
@@ -16,19 +19,34 @@ namespace {
 
 constexpr const char* RESUMED_TEXT = "Your game in progress is back";
 constexpr const char* REFUSED_TEXT = "The board in this link cannot be played: ";
+constexpr YesNoWords LINK_QUESTION{"Play the shared board? The game in progress ends.", "Play the shared board",
+                                   "Keep playing"};
 static_assert(platform::START_BOARD_BYTES == BOARD_RECORD_SIZE);
 
-// True when the machine gave a board and it is now the live game; `why` says what was wrong with one it refused.
-bool start_given_board(const platform::StartRequest& asked, std::string& why)
+// True when the machine gave a board that can be played, in `deal`; `why` says what was wrong with one it refused.
+bool given_board(const platform::StartRequest& asked, BoardRecord& deal, std::string& why)
 {
     why = asked.refused;
     if (asked.board.empty()) return false;
-    BoardRecord deal{};
     const bool whole = asked.board.size() == deal.size();
     if (whole) std::copy(asked.board.begin(), asked.board.end(), deal.begin());
     if (!whole || !is_complete_deal(deal)) {   // the game checks what it is given, whoever read it
         why = "it holds no board";
         return false;
+    }
+    return true;
+}
+
+// A game with pairs taken and pairs left is something to lose.
+bool under_way() { return tiles_left > 0 && tiles_left < TILE_COUNT; }
+
+// A link never ends a game in progress without asking. True when the linked board is the live game.
+bool start_linked_board(const BoardRecord& deal)
+{
+    if (take_up_run() == 0 && under_way()) {
+        const bool play = confirm_erase(LINK_QUESTION) != 0;
+        clear_screen(1);   // the question's screen goes; the caller draws the board
+        if (!play) return false;
     }
     start_board(deal);
     return true;
@@ -41,14 +59,21 @@ bool start_run()
     if (!platform::runs_end_without_warning()) return true;
     const platform::StartRequest asked = platform::start_request();
     std::string why;
-    if (start_given_board(asked, why)) return false;   // a board of its own, started as such
+    BoardRecord deal{};
+    if (given_board(asked, deal, why)) {
+        if (!start_linked_board(deal)) platform::show_note(RESUMED_TEXT);
+        return false;   // the linked board, started as such, or the game in progress
+    }
+    std::string note;
     if (!why.empty())
-        platform::show_note((REFUSED_TEXT + why + ".").c_str());   // says where a typo most likely is
+        note = REFUSED_TEXT + why + ".";   // says where a typo most likely is
     else if (asked.names_board)
         return true;   // the machine's clock gave the deal it asked for
-    if (take_up_run() != 0) return true;
-    platform::show_note(RESUMED_TEXT);
-    return false;
+    // One line, so that the reason stays beside the game that came back.
+    const bool resumed = take_up_run() == 0;
+    if (resumed) note += (note.empty() ? "" : " ") + std::string(RESUMED_TEXT);
+    if (!note.empty()) platform::show_note(note.c_str());
+    return !resumed;
 }
 
 }  // namespace qv

@@ -84,7 +84,7 @@ IoResult replace_file(const char* path, const uint8_t* data, std::size_t size)
     std::string target;
     if (!final_target(path, target)) return IoResult::failed;
     const std::string temp = target + ".new";
-    File f(temp.c_str(), "wb");
+    File f(platform::create_new_file(temp.c_str()));
     if (!f) return IoResult::failed;
     if (std::fwrite(data, 1, size, f.get()) != size) {
         f.close();
@@ -114,14 +114,9 @@ IoResult replace_with_copy(const char* from, const char* to)
 {
     std::string target;
     if (!final_target(to, target)) return IoResult::failed;
+    // Always a copy, never a second name of `from`: a later change to `from` must not reach it.
     const std::string temp = target + ".new";
-    std::remove(temp.c_str());   // left by a run that ended before its rename
-    if (::link(from, temp.c_str()) == 0) {
-        if (std::rename(temp.c_str(), target.c_str()) == 0) return sync_directory_of(target.c_str()), IoResult::ok;
-        std::remove(temp.c_str());
-        return IoResult::failed;
-    }
-    File f(temp.c_str(), "wb");
+    File f(platform::create_new_file(temp.c_str()));
     if (!f) return IoResult::failed;
     if (!copy_bytes(from, f.get())) {
         f.close();

@@ -67,11 +67,11 @@ bool final_target(const char* path, std::string& target);
 std::string beside(const std::string& path, const char* name);
 
 // Replaces `path`, followed to its final target, with exactly `size` bytes, through a temporary
-// file beside that target.
+// file beside that target (`<target>.new`, made anew: nothing standing at that name is written).
 IoResult replace_file(const char* path, const uint8_t* data, std::size_t size);
 
-// Replaces `to`, followed to its final target, with a copy of the file `from`, whole or not at all,
-// through a temporary file beside the target.
+// Replaces `to`, followed to its final target, with a copy of the file `from` (a file of its own,
+// never another name of `from`), whole or not at all, through a temporary file beside the target.
 IoResult replace_with_copy(const char* from, const char* to);
 
 }  // namespace qv

@@ -58,4 +58,9 @@ constexpr int32_t DB_MAX_SIZE = db_record_offset(DB_MAX_BOARDS);
 constexpr void put_db_count(uint8_t* p, int16_t n) { put16(p, n); }
 constexpr int16_t get_db_count(const uint8_t* p) { return get16(p); }
 
+// ---- The settings file, where the machine keeps settings: two flag words, each 0 or 1 ----------------
+constexpr std::size_t SETTINGS_UNDO_AT = 0;
+constexpr std::size_t SETTINGS_HARD_AT = 2;
+constexpr std::size_t SETTINGS_FILE_SIZE = 4;
+
 }  // namespace qv

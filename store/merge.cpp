@@ -167,7 +167,7 @@ MergeResult merge_database_file(const char* other_name, MergeProgress progress)
     if (final_target(DATABASE_FILE, database)) own = File(database.c_str(), "rb");
     if (!own) return MergeResult::cannot_open_own;
     const std::string scratch = beside(database, MERGE_SCRATCH_FILE);
-    File out(scratch.c_str(), "wb");
+    File out(platform::create_new_file(scratch.c_str()));
     if (!out) return MergeResult::cannot_create_scratch;
     // Large buffers: the merge streams whole databases through.
     constexpr size_t BUFFER = 1 << 16;

@@ -99,12 +99,7 @@ bool write_source(const char* path, const Picture& icon, int size)
                     "const uint32_t platform::sdl::window_icon[%d] = {",
                  size, size * size);
     for (size_t i = 0; i < icon.size(); ++i) {
-        uint32_t argb = 0;
-        if (icon[i] >= 0) {
-            const auto& c = platform::default_palette[static_cast<size_t>(icon[i])];
-            argb = 0xFF000000u | uint32_t{platform::palette_8bit(c[0])} << 16 | uint32_t{platform::palette_8bit(c[1])} << 8 |
-                   platform::palette_8bit(c[2]);
-        }
+        const uint32_t argb = icon[i] >= 0 ? platform::palette_argb(static_cast<uint8_t>(icon[i])) : 0;
         std::fprintf(f, "%s0x%08X,", i % 8 ? " " : "\n    ", static_cast<unsigned>(argb));
     }
     std::fputs("\n};\n", f);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/screen.h"
 #include "platform/png_file.h"
 #include "res/sprites.h"
 #include "tools/packed_set.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int GAP = 2;          // pixels between images, in the game's background colour
-constexpr int BACKGROUND = 1;
+constexpr int BACKGROUND = qv::BACKGROUND;
 constexpr int MAX_COLUMNS = 16;
 
 struct Canvas {

@@ -1,7 +1,9 @@
 // board_render.cpp: a board on the screen: tile placement and sides, the counter, the win picture, the keyboard cursor.
 #include "view/board_render.h"
 
+#include "gfx/screen.h"
 #include "res/assets.h"
+#include "view/play_screen.h"
 
 namespace qv {
 
@@ -11,7 +13,6 @@ namespace {
 
 constexpr int SIDE_LIGHT = 18;
 constexpr int SIDE_EDGE = 26;
-constexpr int BACKGROUND = 1;
 constexpr int16_t COUNTER_X = 309;
 
 // Three pixels down-left in the side colour, the fourth (the outer border) always in the edge colour.
@@ -54,10 +55,12 @@ void draw_board(const Board& b)
             }
 }
 
+void draw_win_picture() { put_sprite(WIN_PICTURE_POS.x, WIN_PICTURE_POS.y, win_sprite); }
+
 void redraw_board()
 {
     draw_board(board);
-    if (tiles_left == 0) put_sprite(135, 75, win_sprite);
+    if (tiles_left == 0) draw_win_picture();
 }
 
 // Digits top to bottom, at least three ("%03d"). Board numbers above 999 simply run on downwards

@@ -25,6 +25,7 @@ constexpr int TILE_PICTURE_WIDTH = 20, TILE_PICTURE_HEIGHT = 23;
 void draw_tile(int col, int row, int layer, TileCode code);
 void draw_board(const Board& b);
 void redraw_board();
+void draw_win_picture();
 void draw_counter(int n);
 void show_tiles_left();
 void redraw_play_screen();   // the screen cleared, the board (won: with the win picture), the counter

@@ -39,22 +39,39 @@ LossResult find_losing_moves(const Board& start, const std::vector<SolvedPair>& 
         b.at(p.second) = NO_TILE;
         boards.push_back(b);
     }
-    // Back from the live board one pair at a time. Every board on the way is the last one with a pair put
-    // back, so the positions one search showed lost, the board it began from among them, are known to the next.
+    // A board after a lost one is lost too: so back from the live board 1, 2, 3, 4, 8, 16 ... pairs until one
+    // clears (most games are lost by their last pair), then halve the gap between it and the nearest lost one. All the boards are of one game, so the
+    // positions one search showed lost, the board it began from among them, are known to every later one.
     solver::LostTable lost;
     LossResult r{SolveOutcome::no_solution, 0, 0};
     uint64_t work = 0;
-    for (int back = 0; back < static_cast<int>(boards.size()); ++back) {
-        const solver::SolveRun s = solver::solve(boards[boards.size() - 1 - back], budget - std::min(budget, work),
-                                                 SOLVE_BY_MOVES, game_deck(), &lost);
+    auto ask = [&](int back) {
+        const solver::SolveRun s = solver::solve(boards[boards.size() - 1 - static_cast<size_t>(back)],
+                                                 budget - std::min(budget, work), SOLVE_BY_MOVES, game_deck(), &lost);
         r.positions += s.result.positions;
         work += s.work;
-        if (s.result.outcome == SolveOutcome::no_solution) continue;
-        if (s.result.outcome == SolveOutcome::undecided) r.outcome = SolveOutcome::undecided;
-        else if (back == 0) r.outcome = SolveOutcome::solved;
-        else r.moves_back = back;
+        return s.result.outcome;
+    };
+    const int most = static_cast<int>(played.size());
+    SolveOutcome o = ask(0);
+    if (o != SolveOutcome::no_solution) {
+        r.outcome = o;
         return r;
     }
+    int lost_at = 0, clears_at = std::min(1, most);   // pairs back: a board known lost, the one to ask
+    while (clears_at > lost_at && (o = ask(clears_at)) == SolveOutcome::no_solution) {
+        lost_at = clears_at;
+        clears_at = std::min(clears_at < 4 ? clears_at + 1 : 2 * clears_at, most);
+    }
+    if (o == SolveOutcome::undecided) r.outcome = o;
+    if (clears_at == lost_at || o == SolveOutcome::undecided) return r;   // not even the start clears, or cannot say
+    while (clears_at - lost_at > 1) {
+        const int mid = lost_at + (clears_at - lost_at) / 2;
+        o = ask(mid);
+        if (o == SolveOutcome::undecided) return {SolveOutcome::undecided, 0, r.positions};
+        (o == SolveOutcome::solved ? clears_at : lost_at) = mid;
+    }
+    r.moves_back = clears_at;
     return r;
 }
 

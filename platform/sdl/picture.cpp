@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/stretch.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -15,8 +16,6 @@
 namespace platform::sdl {
 
 namespace {
-
-constexpr int ASPECT_W = 4, ASPECT_H = 3;   // 320 x 200 filled a 4:3 monitor
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -113,12 +112,12 @@ SDL_Renderer* make_renderer()
 
 void default_size(int& w, int& h)
 {
-    // Three times 320 x 240 unless the desktop is too small for it.
+    // Three times the 4:3 picture unless the desktop is too small for it.
     SDL_Rect usable{};
     int scale = 3;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        while (scale > 1 && (usable.w < 320 * scale || usable.h < 240 * scale)) --scale;
-    w = 320 * scale, h = 240 * scale;
+        while (scale > 1 && (usable.w < PICTURE_WIDTH * scale || usable.h < PICTURE_HEIGHT * scale)) --scale;
+    w = PICTURE_WIDTH * scale, h = PICTURE_HEIGHT * scale;
 }
 
 // The desktop ties the window to its launcher by this name: the X11 class, the Wayland app id.
@@ -183,10 +182,7 @@ bool open_picture()
     }
     set_icon();
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    for (int i = 0; i < 256; ++i) {
-        const auto& c = default_palette[i];
-        colours[i] = 0xFF000000u | palette_8bit(c[0]) << 16 | palette_8bit(c[1]) << 8 | palette_8bit(c[2]);
-    }
+    for (int i = 0; i < 256; ++i) colours[i] = palette_argb(static_cast<uint8_t>(i));
     // The pointer is hidden on the first question that wants it so: hiding makes SDL build a blank
     // cursor, and Xcursor first searches the icon themes for one, which is no reason to wait for the picture.
     cursor_visible = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;

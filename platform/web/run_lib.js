@@ -1,4 +1,4 @@
-// run_lib.js: the page's answers for a run the browser may drop: the board its address asks for, and the status line.
+// run_lib.js: the page's answers for a run the browser may drop: the board its address asks for, the status line, the game's questions in words.
 
 mergeInto(LibraryManager.library, {
   $QVRUN__postset: 'QVRUN.begin();',
@@ -35,5 +35,25 @@ mergeInto(LibraryManager.library, {
   // void qv_web_note(const char* text); a line for the page's status line
   qv_web_note: function (text) {
     if (Module['onStatus']) Module['onStatus'](UTF8ToString(text));
+  },
+
+  // void qv_web_ask(const char* text, const char* labels, const int32_t* keys, int answers, int takes_text);
+  // The game asks: the page shows { text, answers: [{ label, keys }], takesText } with a button an answer, each
+  // button typing its keys. Asked again while up, the same question's keys have moved.
+  qv_web_ask: function (text, labels, keys, answers, takesText) {
+    var q = { text: UTF8ToString(text), answers: [], takesText: !!takesText };
+    for (var i = 0; i < answers; ++i) {
+      var label = UTF8ToString(labels), typed = [];
+      labels += lengthBytesUTF8(label) + 1;
+      for (; HEAP32[keys >> 2] !== 0; keys += 4) typed.push(HEAP32[keys >> 2]);
+      keys += 4;
+      q.answers.push({ label: label, keys: typed });
+    }
+    if (Module['onAsk']) Module['onAsk'](q);
+  },
+
+  // void qv_web_stop_asking(); the question is answered, or the game no longer waits for it
+  qv_web_stop_asking: function () {
+    if (Module['onStopAsking']) Module['onStopAsking']();
   },
 });

@@ -70,9 +70,8 @@ bool open_picture()
 {
     if (!qv_web_open()) return false;
     for (int i = 0; i < 256; ++i) {
-        const auto& c = default_palette[i];   // canvas bytes are R, G, B, A
-        colours[i] = 0xFF000000u | uint32_t{palette_8bit(c[2])} << 16 | uint32_t{palette_8bit(c[1])} << 8 |
-                     palette_8bit(c[0]);
+        const uint32_t argb = palette_argb(static_cast<uint8_t>(i));   // canvas bytes are R, G, B, A
+        colours[i] = (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
     }
     open = true;
     pointer_shown = -1;

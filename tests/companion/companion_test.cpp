@@ -15,6 +15,7 @@
 #include "store/play_record.h"
 #include "support/test_support.h"
 #include "view/board_render.h"
+#include "view/play_screen.h"
 
 namespace {
 
@@ -578,7 +579,7 @@ std::pair<int, int> click_point(TilePos p)
             for (int x = o.x + 2; x < o.x + 18; ++x) {
                 int yy = y + sign * dy;
                 if (x >= 288 || (x < 17 && (yy < 17 || yy > 172))) continue;
-                qv::Pick k = qv::pick_at(qv::board, x, yy);
+                qv::Pick k = qv::pick_at(qv::board, qv::PLAY_SCREEN_PICKS, x, yy);
                 if (k.kind == qv::PICK_TILE && k.pos == p) return {2 * x, yy};
             }
     return {-1, -1};

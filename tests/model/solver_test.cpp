@@ -278,8 +278,8 @@ TEST(SolverLiveGame, EveryHintIsAFreeMatchingPairThatLeavesABoardThatClears)
     EXPECT_GE(lost, 25);
 }
 
-// Games that follow a winning line for a while, then take a pair that loses the board, then up to two pairs
-// more: the pairs to take back are the losing one and those after it. Each search after the first starts
+// Games that follow a winning line for a while, then take a pair that loses the board, then none, one or
+// eleven pairs more: the pairs to take back are the losing one and those after it. Each search after the first starts
 // from what the ones before it showed lost, so a position wrongly kept as lost would count too far back.
 TEST(SolverLiveGame, TheMovesThatLostABoardCountBackToTheLastBoardThatClears)
 {
@@ -305,7 +305,7 @@ TEST(SolverLiveGame, TheMovesThatLostABoardCountBackToTheLastBoardThatClears)
         }
         if (!losing) continue;
         int more = 0;   // pairs after it, each from a lost board
-        for (; more < games % 3; ++more) {
+        for (; more < (games % 3 == 2 ? 11 : games % 3); ++more) {
             const auto moves = qvtest::free_pairs(b, qv::game_deck());
             if (moves.empty()) break;
             const auto& m = moves[rng() % moves.size()];
@@ -322,7 +322,7 @@ TEST(SolverLiveGame, TheMovesThatLostABoardCountBackToTheLastBoardThatClears)
     EXPECT_GE(longer, 8);
 }
 
-TEST(SolverLiveGame, ADealLostFromItsStartAGameItCannotFollowAndTheBudget)
+TEST(SolverLiveGame, BackToTheStartAGameItCannotFollowAndTheBudget)
 {
     uint16_t seed = 0;
     while (qv::solve_board(deal_of(seed, qv::deal_bottom_up)).outcome != SolveOutcome::no_solution) ++seed;
@@ -333,6 +333,26 @@ TEST(SolverLiveGame, ADealLostFromItsStartAGameItCannotFollowAndTheBudget)
     EXPECT_EQ(from_start.outcome, SolveOutcome::no_solution);
     EXPECT_EQ(from_start.moves_back, 0);
     EXPECT_EQ(qv::hint_pair(lost).outcome, SolveOutcome::no_solution);
+
+    // Lost by its first pair: all the way back to the start.
+    seed = 0;
+    while (qv::solve_board(deal_of(seed, qv::deal_bottom_up)).outcome != SolveOutcome::solved) ++seed;
+    const Board won = deal_of(seed, qv::deal_bottom_up);
+    std::vector<qv::SolvedPair> lost_at_once;
+    for (const auto& m : qvtest::free_pairs(won, qv::game_deck())) {
+        Board b = won;
+        b.at(m.first) = b.at(m.second) = NO_TILE;
+        if (qv::solve_board(b).outcome != SolveOutcome::no_solution) continue;
+        lost_at_once.push_back({m.first, m.second});
+        for (int k = 0; k < 4; ++k) {
+            const auto next = qvtest::free_pairs(b, qv::game_deck()).front();
+            lost_at_once.push_back({next.first, next.second});
+            b.at(next.first) = b.at(next.second) = NO_TILE;
+        }
+        break;
+    }
+    ASSERT_EQ(lost_at_once.size(), 5u) << "seed " << seed;
+    EXPECT_EQ(qv::find_losing_moves(won, lost_at_once).moves_back, 5);
 
     Board empty{};
     empty.cells.fill(NO_TILE);

@@ -9,17 +9,15 @@
 #include "model/tap_picking.h"
 #include "tests/support/scripted_win.h"
 #include "view/board_render.h"
+#include "view/play_screen.h"
 
 namespace {
 
 using qv::NO_TILE;
 using qv::TilePos;
 
-qv::FaceBox face_of(TilePos p)
-{
-    const qv::ScreenPos o = qv::tile_screen_pos(p.col, p.row, p.layer);
-    return {o.x, o.y, static_cast<int16_t>(o.x + 19), static_cast<int16_t>(o.y + 22)};
-}
+using qv::PLAY_SCREEN_PICKS;
+using qv::tile_face;
 
 // About 24 CSS px on a phone held upright: a picture 390 px wide.
 constexpr qv::TapReach PHONE{315, 263};
@@ -63,7 +61,7 @@ TEST(TapPicking, TakesTheNearestFreeFaceWithinReach)
         qv::Board b;
         b.cells.fill(NO_TILE);
         for (TilePos p : c.tiles) b.at(p) = 3;
-        const qv::Pick got = qv::pick_by_tap(b, c.x, c.y, c.reach, face_of);
+        const qv::Pick got = qv::pick_by_tap(b, PLAY_SCREEN_PICKS, c.x, c.y, c.reach, tile_face);
         EXPECT_EQ(got.kind, c.kind) << c.what;
         if (c.kind == qv::PICK_TILE) {
             EXPECT_EQ(got.pos, c.picked) << c.what;
@@ -79,7 +77,7 @@ std::vector<int> seen_faces(const qv::Board& b)
         const TilePos p{static_cast<int16_t>(i % qv::COLS), static_cast<int16_t>(i / qv::COLS % qv::ROWS),
                         static_cast<int16_t>(i / (qv::COLS * qv::ROWS))};
         if (b.at(p) == NO_TILE) continue;
-        const qv::FaceBox f = face_of(p);
+        const qv::FaceBox f = tile_face(p);
         for (int y = f.y1; y <= f.y2; ++y)
             for (int x = f.x1; x <= f.x2; ++x)
                 seen[y * 320 + x] = i;   // the cells go layer by layer, from the bottom up
@@ -101,9 +99,10 @@ TEST(TapPicking, WhereverAFreeFaceIsSeenATapThereTakesItThroughAWholeGame)
                 if (i < 0) continue;
                 const TilePos p{static_cast<int16_t>(i % qv::COLS), static_cast<int16_t>(i / qv::COLS % qv::ROWS),
                                 static_cast<int16_t>(i / (qv::COLS * qv::ROWS))};
-                if (qv::is_blocked(qv::board, p.col, p.row, p.layer) || qv::pick_at(qv::board, x, y).kind == qv::PICK_PREVIEW)
+                if (qv::is_blocked(qv::board, p.col, p.row, p.layer) ||
+                    qv::pick_at(qv::board, PLAY_SCREEN_PICKS, x, y).kind == qv::PICK_PREVIEW)
                     continue;
-                const qv::Pick got = qv::pick_by_tap(qv::board, x, y, PHONE, face_of);
+                const qv::Pick got = qv::pick_by_tap(qv::board, PLAY_SCREEN_PICKS, x, y, PHONE, tile_face);
                 ASSERT_TRUE(got.kind == qv::PICK_TILE && got.pos == p) << "at " << x << ", " << y << " after "
                                                                         << removed << " pairs";
                 ++checked;

@@ -50,7 +50,7 @@ const std::vector<Operation>& operations()
          false},
         {"RecordTheFirstBoard", {"record"}, "added", {"failed"},
          {{"quorvane.db", NO_FILE, database({14})}, {"quorvane.tmp", deal(14), deal(14)}}, false},
-        {"Merge", {"merge", "friend.db"}, "merged", {"write_error", "cannot_create_scratch"},
+        {"Merge", {"merge", "friend.db"}, "merged", {"write_error", "cannot_create_scratch", "cannot_create_backup"},
          {{"quorvane.db", database({21, 22, 23}), database({21, 22, 23, 24, 25, 24})},
           {"quorvane.db-", "the backup of an earlier merge", database({21, 22, 23})},
           {"friend.db", database({23, 24, 25, 24}), database({23, 24, 25, 24})}},

@@ -83,15 +83,15 @@ TEST(Packed, ExistingDestinationIsReplaced)
     EXPECT_EQ(read_file("out.tmp"), "AA");
 }
 
-TEST(Packed, FailedWriteIsNotSuccessAndLeavesNoFile)
+TEST(Packed, ALinkAtTheTemporaryNameIsNeitherWrittenThroughNorRemoved)
 {
     TempDir dir;
-    // Far more than the stream buffer, so the write reaches the full device.
     write_file("in.dat", "QVX" + std::string(200, '\xff') + "");
-    fs::create_symlink("/dev/full", "out.tmp");
+    write_file("outside", "theirs");
+    fs::create_symlink("outside", "out.tmp");
     EXPECT_EQ(qv::unpack_file("in.dat", "out.tmp"), -1);
-    EXPECT_FALSE(fs::is_symlink("out.tmp"));
-    EXPECT_TRUE(fs::exists("/dev/full"));
+    EXPECT_TRUE(fs::is_symlink("out.tmp"));
+    EXPECT_EQ(read_file("outside"), "theirs");
 }
 
 TEST(Packed, NamesLongerThan81CharactersAreRefused)

@@ -123,6 +123,19 @@ TEST_F(Help, APressEndsOnlyItsOwnPage)
     }
 }
 
+// Where settings are kept there is no -u to give: the keys page says where undo is turned off.
+TEST_F(Help, TheUndoLineFollowsWhereUndoIsTurnedOn)
+{
+    for (bool kept : {false, true}) {
+        platform::detail::use_services({false, nullptr, nullptr, kept});
+        script("wait 5\nkey x\nwait 5\ndump keys.bin\nkey x\nwait 1000\n");
+        qv::show_help_page();
+        const std::string keys = qvtest::read_file("keys.bin");
+        EXPECT_EQ(qvtest::text_at(keys, 16), kept ? "  <u>      undo last move (turn it off" : "  <u>      undo last move (game must");
+        EXPECT_EQ(qvtest::text_at(keys, 18), kept ? "           in the Options menu, <P>)." : "           run with the -u option).");
+    }
+}
+
 TEST_F(Help, PicturesButtonsAndTheOnlyRegionLeft)
 {
     // What a caller left registered must not answer on the pages.

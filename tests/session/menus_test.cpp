@@ -17,6 +17,7 @@
 #include "store/database.h"
 #include "store/db_fixture.h"
 #include "store/game_files.h"
+#include "store/settings.h"
 #include "session/label_text.h"
 #include "support/screen_text.h"
 
@@ -385,6 +386,21 @@ TEST_F(Menus, OptionsFlipAndRemember)
     run("wait 20\ndump again.bin\nkey Esc", [] { qv::options_menu(); });
     EXPECT_EQ(at(read_file("again.bin"), 14, 108), 5);
     EXPECT_EQ(qv::last_options_choice, 2);
+    EXPECT_EQ(qv::hard_boards, 1);
+}
+
+// Where the machine keeps settings, each flip reaches the file at once: a page may be dropped with the menu open.
+TEST_F(Menus, OptionsKeptWhereTheMachineKeepsThem)
+{
+    platform::detail::use_services({false, nullptr, nullptr, true});
+    qv::take_up_settings();
+    EXPECT_EQ(qv::allow_undo, 1) << "undo starts allowed";
+    run("key Enter\nwait 20\nkey b\nkey b\nwait 20\ndump flipped.bin\nkey Esc", [] { qv::options_menu(); });
+    EXPECT_EQ(read_file(qv::SETTINGS_FILE), std::string("\0\0\1\0", 4));
+    qv::allow_undo = 1;
+    qv::hard_boards = 0;
+    qv::take_up_settings();
+    EXPECT_EQ(qv::allow_undo, 0);
     EXPECT_EQ(qv::hard_boards, 1);
 }
 

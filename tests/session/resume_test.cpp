@@ -14,6 +14,7 @@
 #include "store/db_fixture.h"
 #include "store/game_files.h"
 #include "store/resume.h"
+#include "support/page_questions.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using qvtest::read_file;
 
 platform::StartRequest asked;
 std::vector<std::string> notes;
+
 
 platform::StartRequest give_request() { return asked; }
 void take_note(const char* text) { notes.emplace_back(text); }
@@ -51,7 +53,13 @@ struct RunStart : playtest::PlayTest {
         qv::tiles_left = 144;
     }
 
-    static void page_services(bool on) { platform::detail::use_services({on, give_request, take_note}); }
+    static void page_services(bool on)
+    {
+        if (on)
+            qvtest::use_page_questions(true, give_request, take_note);
+        else
+            platform::detail::use_services({false, give_request, take_note});
+    }
 };
 
 std::vector<uint8_t> bytes_of(const qv::BoardRecord& r) { return {r.begin(), r.end()}; }
@@ -62,6 +70,8 @@ TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
     const std::string resumed = "Your game in progress is back";
     const std::string typo = "its check digits do not match the rest: character 61 looks mistyped";
     const std::string refused = "The board in this link cannot be played: " + typo + ".";
+    const std::string no_board = "The board in this link cannot be played: it holds no board.";
+    const std::vector<std::string> link_question{"Play the shared board? The game in progress ends."};
     std::vector<uint8_t> no_deal = bytes_of(linked);
     no_deal[0] = 7;   // a tile off the layout
     struct Case {
@@ -69,31 +79,37 @@ TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
         bool page, run_file, clock;
         std::vector<uint8_t> board;
         std::string why;
+        const char* press;   // the page's answer to the question, when one is asked
         Start start;
-        std::vector<std::string> notes;
+        std::vector<std::string> notes, questions;
     };
     const Case cases[] = {
-        {"a visit", true, true, false, {}, "", the_game_in_progress, {resumed}},
-        {"a first visit", true, false, false, {}, "", the_deal, {}},
-        {"an address with a clock", true, true, true, {}, "", the_deal, {}},
-        {"a link", true, true, true, bytes_of(linked), "", the_linked_board, {}},
-        {"a link with a typo", true, true, true, {}, typo, the_game_in_progress, {refused, resumed}},
-        {"a link with a typo, first visit", true, false, true, {}, typo, the_deal, {refused}},
-        {"a link read as no deal", true, true, false, no_deal, "", the_game_in_progress,
-         {"The board in this link cannot be played: it holds no board.", resumed}},
-        {"a link read short", true, false, false, {1, 2, 3}, "", the_deal,
-         {"The board in this link cannot be played: it holds no board."}},
-        {"the desktop", false, true, true, bytes_of(linked), "", the_deal, {}},
+        {"a visit", true, true, false, {}, "", "", the_game_in_progress, {resumed}, {}},
+        {"a first visit", true, false, false, {}, "", "", the_deal, {}, {}},
+        {"an address with a clock", true, true, true, {}, "", "", the_deal, {}, {}},
+        {"a link, played", true, true, true, bytes_of(linked), "", "Play the shared board", the_linked_board, {}, link_question},
+        {"a link, kept playing", true, true, true, bytes_of(linked), "", "Keep playing", the_game_in_progress, {resumed},
+         link_question},
+        {"a link, first visit", true, false, true, bytes_of(linked), "", "", the_linked_board, {}, {}},
+        {"a link with a typo", true, true, true, {}, typo, "", the_game_in_progress, {refused + " " + resumed}, {}},
+        {"a link with a typo, first visit", true, false, true, {}, typo, "", the_deal, {refused}, {}},
+        {"a link read as no deal", true, true, false, no_deal, "", "", the_game_in_progress,
+         {no_board + " " + resumed}, {}},
+        {"a link read short", true, false, false, {1, 2, 3}, "", "", the_deal, {no_board}, {}},
+        {"the desktop", false, true, true, bytes_of(linked), "", "", the_deal, {}, {}},
     };
     for (const Case& c : cases) {
         SetUp();
         if (!c.run_file) std::remove(qv::RUN_FILE);
         const std::string run_file = read_file(qv::RUN_FILE);
         page_services(c.page);
+        qvtest::PageQuestions::press = c.press;
+        script("mouse none\n");   // a question left unanswered ends the test's run
         asked = {c.clock || !c.board.empty() || !c.why.empty(), c.board, c.why};
         qv::selected_code = 4;
         qv::start_run();
         EXPECT_EQ(notes, c.notes) << c.what;
+        EXPECT_EQ(qvtest::PageQuestions::texts(), c.questions) << c.what;
         if (c.start != the_deal) {
             EXPECT_EQ(qv::selected_code, qv::NO_TILE) << c.what << ": the mark forgotten";
         }

@@ -32,6 +32,7 @@ const char* merge_word(qv::MergeResult o)
     case qv::MergeResult::merged: return "merged";
     case qv::MergeResult::cannot_open_own: return qv::message(o);
     case qv::MergeResult::cannot_create_backup: return qv::message(o);
+    case qv::MergeResult::cannot_create_scratch: return qv::message(o);
     default: return "another outcome";
     }
 }
@@ -190,6 +191,65 @@ TEST_F(LinkedFiles, ALinkThatLeadsNowhereWritableIsRefusedAndNothingChanges)
             EXPECT_EQ(files_under(top), before);
             EXPECT_FALSE(fs::exists(top / "missing"));
         }
+}
+
+// The start-up unpacking beside the resources: the game starts and closes, its status as the word.
+const Writer start_up = {"start-up", "fnt07x07.dat", read_file(qvtest::game_dir() / "fnt07x07.dat"),
+                         qvtest::copy_resources, [] { return std::to_string(qvtest::run_game("close\n").status); },
+                         "0", ""};
+
+TEST_F(LinkedFiles, NothingPlantedAtAScratchNameIsWrittenThrough)
+{
+    const auto writer = [](const char* what) {
+        for (const Writer& w : writers)
+            if (std::string(w.what) == what) return w;
+        return start_up;
+    };
+    struct Scratch {
+        Writer w;
+        const char* scratch;
+        const char* refused;   // the writer's word when it cannot make the scratch file
+    };
+    const Scratch scratch_names[] = {
+        {writer("save"), "quorvane.sav.new", "failed"},
+        {writer("the current-game file of a restore"), "quorvane.tmp.new", "failed"},
+        {writer("the first win"), "quorvane.db.new", "failed"},
+        {writer("the database of a merge"), "pelmaret.ndb", "Cannot create merge file"},
+        {writer("the backup of a merge"), "quorvane.db-.new", "Cannot create merge file"},
+        {writer("the companion's add"), "quorvane.db.new", "failed"},
+        {start_up, "fnt07x07.$$$", "2"},
+        {start_up, "sym50x50.$$$", "2"},
+    };
+    struct Plant {
+        const char* what;
+        std::function<void(const char* name, const fs::path& outside)> make;
+    };
+    const Plant plants[] = {
+        {"a symbolic link to an outside file", [](const char* n, const fs::path& o) { fs::create_symlink(o, n); }},
+        {"a hard link to an outside file", [](const char* n, const fs::path& o) { fs::create_hard_link(o, n); }},
+        {"a directory", [](const char* n, const fs::path&) { fs::create_directory(n); }},
+    };
+    for (const auto& [w, scratch, refused] : scratch_names) {
+        const std::string expected = plain_result(w);
+        for (const Plant& p : plants) {
+            SCOPED_TRACE(std::string(w.what) + ", " + p.what + " at " + scratch);
+            fresh();
+            const fs::path outside = top / "elsewhere" / "outside";
+            write_file(outside, "an outside file, not the game's");
+            if (!w.before.empty()) write_file(w.name, w.before);
+            w.lay_out();
+            p.make(scratch, outside);
+            const std::string outcome = w.run();
+            EXPECT_EQ(read_file(outside), "an outside file, not the game's");
+            if (outcome == w.done) {
+                EXPECT_TRUE(read_file(w.name) == expected) << "a wrong " << w.name;
+            } else {
+                EXPECT_EQ(outcome, refused);
+                EXPECT_TRUE(w.before.empty() ? !fs::exists(w.name) : read_file(w.name) == w.before) << w.name << " changed";
+            }
+            EXPECT_FALSE(fs::is_regular_file(w.name) && fs::equivalent(w.name, outside)) << w.name << " became the outside file";
+        }
+    }
 }
 
 }  // namespace

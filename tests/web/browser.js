@@ -44,15 +44,19 @@ async function canvasRGB(page) {
   return rgb;
 }
 
-function assertSameScreen(actual, expected, what) {
+// rows: [y1, y2], a band of screen rows left out of the comparison (both ends in it).
+function assertSameScreen(actual, expected, what, rows = null) {
   if (actual.equals(expected)) return;
   let first = -1, count = 0;
-  for (let p = 0; p < 320 * 200; ++p)
+  for (let p = 0; p < 320 * 200; ++p) {
+    const y = Math.floor(p / 320);
+    if (rows && y >= rows[0] && y <= rows[1]) continue;
     if (actual.compare(expected, p * 3, p * 3 + 3, p * 3, p * 3 + 3) !== 0) {
       if (first < 0) first = p;
       ++count;
     }
-  assert.fail(`${what}: ${count} pixels differ, the first at (${first % 320}, ${Math.floor(first / 320)})`);
+  }
+  if (count) assert.fail(`${what}: ${count} pixels differ, the first at (${first % 320}, ${Math.floor(first / 320)})`);
 }
 
 module.exports = { args, executablePath, launch, indicesToRgb, firstBoard, settled, canvasRGB, assertSameScreen };

@@ -1,5 +1,6 @@
 // measure.js: figures of the web site in headless chromium: its weight, page load to the first board from the
-// network and from the service worker's cache, and the main-thread time the tab uses at rest on its play screen.
+// network and from the service worker's cache, the main-thread time the tab uses at rest on its play screen, and
+// Lighthouse's four scores (mobile, the site served compressed as a real host serves it).
 //   NODE_PATH=build/tests/web/node_modules node tests/web/measure.js build/web-site/site [SECONDS] [RUNS]
 'use strict';
 
@@ -8,6 +9,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const { launch, firstBoard } = require('./browser.js');
 const { serve } = require('./static_server.js');
+const { audit } = require('./lighthouse.js');
 
 const site = path.resolve(process.argv[2] || 'build/web-site/site');
 const seconds = Number(process.argv[3] || 10);
@@ -63,6 +65,11 @@ function weight() {
   }
   await browser.close();
   server.close();
+
+  const host = await serve(site, { host: true });
+  const { scores } = await audit(`http://127.0.0.1:${host.address().port}/index.html`);
+  console.log(`Lighthouse (mobile): ${Object.entries(scores).map(([k, v]) => `${k} ${v}`).join(', ')}`);
+  host.close();
 })().catch((e) => {
   console.error(e);
   process.exit(1);

@@ -20,6 +20,9 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qvweb-'));
 const savePath = path.join(work, 'quorvane.sav');
 const plan = JSON.parse(execFileSync(planner, [String(CLOCK), '3', savePath], { encoding: 'utf8' }));
 
+// The keys page's lines about undo, which in the browser say where to turn it off: the desktop has -u for it.
+const UNDO_LINES = [128, 151];
+
 // ---- The desktop program from a script, with a dump after each step ----------------------------
 
 // steps: lines of script events; each step ends in a dump of the screen. Returns the dumps, in RGB.
@@ -147,17 +150,17 @@ test('keys give the desktop program\'s screens, and arrows do not scroll the pag
     [['ArrowLeft', 'ArrowDown', 'ArrowDown', 'Enter'], ['key Left', 'key Down', 'key Down', 'key Enter']],
     [['?'], ['key ?']],
     [['n', 'F1'], ['key n', 'key F1']],   // the help pages
-    [['Escape'], ['key Esc']],
+    [['Escape'], ['key Esc'], UNDO_LINES],
     [['Escape'], ['key Esc']],
   ];
   const expected = desktopRun(keys.map((k) => k[1]), ['-m']);
   assertAllDiffer(expected);
-  for (const [i, [pressed]] of keys.entries()) {
+  for (const [i, [pressed, , rows]] of keys.entries()) {
     for (const key of pressed) {
       await page.keyboard.press(key);
       await settled(page);
     }
-    assertSameScreen(await canvasRGB(page), expected[i], `after ${pressed.join(' ')}`);
+    assertSameScreen(await canvasRGB(page), expected[i], `after ${pressed.join(' ')}`, rows);
   }
   assert.strictEqual(await page.evaluate(() => window.scrollY), 0, 'the arrows scrolled the page');
   assert.deepStrictEqual(page.errors, []);
@@ -312,11 +315,12 @@ test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys an
     [[() => tapButton(page, 'Options')], ['key P']],
     [[() => tapButton(page, 'No')], ['key Esc']],
     [[() => tapButton(page, 'Help')], ['key F1']],
-    [[() => tapButton(page, 'Leave')], ['key Esc']],   // the second help page
+    [[() => tapButton(page, 'Leave')], ['key Esc'], UNDO_LINES],   // the second help page
     [[() => tapButton(page, 'Leave')], ['key Esc']],   // the game
     [[() => tapButton(page, 'Leave')], ['key Esc']],   // the question before the run ends
   ];
-  const expected = desktopRun([[], ...steps.map((s) => s[1])], [], [other]);
+  // Undo starts allowed in the browser, as -u allows it on the desktop.
+  const expected = desktopRun([[], ...steps.map((s) => s[1])], ['-u'], [other]);
   assertAllDiffer(expected);
   assertSameScreen(await canvasRGB(page), expected[0], 'the first board');
 
@@ -325,9 +329,9 @@ test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys an
   await chooser.setFiles(other);
   await page.waitForFunction(() => /"other.db" is in/.test(document.getElementById('status').textContent));
 
-  for (const [i, [actions, events]] of steps.entries()) {
+  for (const [i, [actions, events, rows]] of steps.entries()) {
     for (const act of actions) await act();
-    assertSameScreen(await canvasRGB(page), expected[i + 1], `after ${events.join(', ')}`);
+    assertSameScreen(await canvasRGB(page), expected[i + 1], `after ${events.join(', ')}`, rows);
   }
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys went back to the game');
 
@@ -353,7 +357,7 @@ test('at every size the page does not scroll, and the picture and the whole bar 
         canvas: box(document.getElementById('screen')),
         frame: box(document.getElementById('frame')),
         controls: [...document.querySelectorAll('#page button, #howto, #lines')]
-          .filter((b) => !b.closest('[hidden]')).map((b) => ({ name: b.getAttribute('aria-label') || b.id, ...box(b) })),
+          .filter((b) => !b.closest('[hidden]')).map((b) => ({ name: b.textContent || b.id, ...box(b) })),
       };
     });
     const where = `at ${w} x ${h}`;
@@ -377,11 +381,14 @@ test('keys typed outside the picture stay the page\'s; Tab leaves the picture an
   const before = await canvasRGB(page);
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the picture has the keys at start');
   await page.keyboard.press('Tab');
-  const reached = [await page.evaluate(() => document.activeElement.getAttribute('aria-label'))];
+  // A control's name: its words, without the key names and glyphs that are for the eye only.
+  const focused = () => page.evaluate(() => [...document.activeElement.childNodes]
+    .filter((n) => !(n.getAttribute && n.getAttribute('aria-hidden'))).map((n) => n.textContent).join('') || document.activeElement.id);
+  const reached = [await focused()];
   for (const key of ['N', 'M', 'ArrowDown', 'F1', 'u']) await page.keyboard.press(key);
   for (let i = 0; i < 30; ++i) {
     await page.keyboard.press('Tab');
-    reached.push(await page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.id));
+    reached.push(await focused());
   }
   assert.ok(reached.includes('Add a file to the game\'s folder') && reached.includes('Download the database') &&
             reached.includes('New board') && reached.includes('Keyboard'), `Tab reaches the controls: ${reached}`);

@@ -4,12 +4,14 @@
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
                 '.ico': 'image/x-icon', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
-// Serves the files of `root` by name on a free port; resolves to the listening server.
-function serve(root) {
+// Serves the files of `root` by name on a free port; resolves to the listening server. As a real host serves
+// it (options.host): text compressed for a browser that takes gzip, and every file cacheable for a day.
+function serve(root, options = {}) {
   const server = http.createServer((req, res) => {
     const name = path.basename(decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname)) || 'index.html';
     fs.readFile(path.join(root, name), (err, data) => {
@@ -18,7 +20,16 @@ function serve(root) {
         res.end();
         return;
       }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' });
+      const headers = { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' };
+      if (options.host) {
+        headers['Cache-Control'] = 'max-age=86400';
+        headers.Vary = 'Accept-Encoding';
+        if (/\.(html|js|css|wasm|webmanifest|ico|dat)$/.test(name) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+          headers['Content-Encoding'] = 'gzip';
+          data = zlib.gzipSync(data, { level: 9 });
+        }
+      }
+      res.writeHead(200, headers);
       res.end(data);
     });
   });

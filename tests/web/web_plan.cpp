@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "tests/support/scripted_win.h"
 #include "view/board_render.h"
+#include "view/play_screen.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool click_point(const qv::Board& b, TilePos p, int& mx, int& my)
     int best = 1 << 30;
     for (int y = o.y; y < o.y + 23; ++y)
         for (int x = o.x; x < o.x + 20; ++x) {
-            const qv::Pick k = qv::pick_at(b, x, y);
+            const qv::Pick k = qv::pick_at(b, qv::PLAY_SCREEN_PICKS, x, y);
             if (k.kind != qv::PICK_TILE || !(k.pos == p) || near_panels(x, y)) continue;
             const int d = (x - o.x - 10) * (x - o.x - 10) + (y - o.y - 11) * (y - o.y - 11);
             if (d < best) best = d, mx = 2 * x + 1, my = y;
