@@ -79,8 +79,10 @@ game.on('game', (save) => {
 });
 
 // Whether the game can still be cleared; said once, the moment it cannot. A check out of budget says nothing.
+let checked = 0;   // checks answered, for the tests to wait on (#coach's data-checks)
 function check(asked, always = false) {
   solver.ask('check', { game: now.save }).then(({ outcome, movesBack }) => {
+    line.dataset.checks = ++checked;
     if (asked !== turn || outcome !== 'no_solution' || (lostSaid && !always)) return;
     lost = movesBack > 0 ? movesBack : -1;
     lostSaid = true;
@@ -133,12 +135,12 @@ function ring(tiles) {
   for (const [col, row, level] of tiles) {
     const i = 2 * ((col * rows + row) * layers + level);
     const x = places[i] * SCALE, y = places[i + 1] * SCALE;
-    g.lineWidth = 6;
+    g.lineWidth = 10;
     g.strokeStyle = '#000';
-    g.strokeRect(x - 3, y - 3, width * SCALE + 6, height * SCALE + 6);
-    g.lineWidth = 3;
+    g.strokeRect(x - 4, y - 4, width * SCALE + 8, height * SCALE + 8);
+    g.lineWidth = 5;
     g.strokeStyle = '#ffe040';
-    g.strokeRect(x - 3, y - 3, width * SCALE + 6, height * SCALE + 6);
+    g.strokeRect(x - 4, y - 4, width * SCALE + 8, height * SCALE + 8);
   }
   layer.hidden = false;
 }
