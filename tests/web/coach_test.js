@@ -59,6 +59,12 @@ async function open(query = '', context = null) {
   return page;
 }
 
+// The game's first moves of a run compile its program's code as they go, in long tasks of its own whatever the
+// coach does: the coach's tasks are counted from here on.
+async function warmedUp(page) {
+  page.startedAt = await page.evaluate(() => performance.now());
+}
+
 // The test's own work in the page (reading the picture, a file), kept apart from the page's.
 async function own(page, work) {
   const from = await page.evaluate(() => performance.now());
@@ -83,6 +89,13 @@ const coachLine = (page) => page.evaluate(() => {
   return { text: line.hidden ? '' : document.getElementById('coach-text').textContent, checks: Number(line.dataset.checks || 0),
            undo: shown('coach-undo'), newBoard: shown('coach-new'), back: shown('coach-back') };
 });
+
+// A setting of the coach's, in the Statistics dialog.
+async function setCoaching(page, id, on) {
+  await page.click('#show-statistics');
+  await (on ? page.check('#' + id) : page.uncheck('#' + id));
+  await page.click('#statistics-close');
+}
 
 async function play(page, pair) {
   await clickAt(page, pair[0], pair[1]);
@@ -111,21 +124,32 @@ const gameFile = async (page, name) => {
 test('a hint rings a pair on the layer over the picture, whose pixels stay the desktop\'s, and goes at the next action',
      async () => {
   const page = await open(`?clock=${SOLVABLE}`);
+  const [x1, y1, x2, y2] = plan.pairs[0];
+  await play(page, plan.pairs[0]);
+  await warmedUp(page);
+  // The pointer leaves the picture by its bottom edge, where no panel opens, on its way to the button.
+  const r = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
+  await page.mouse.move(r.left + r.width / 2, r.bottom + 4);
+  await settled(page);
   await page.click('#hint');
   await page.waitForFunction(() => /keeps the board clearable/.test(document.getElementById('status').textContent),
                              null, { timeout: 30000 });
   const ring = await own(page, () => page.evaluate(() => {
     const layer = document.getElementById('coach-layer');
-    const d = layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data;
+    const small = document.createElement('canvas');   // a small copy to read: little for the test to leave behind
+    small.width = 160, small.height = 100;
+    small.getContext('2d').drawImage(layer, 0, 0, 160, 100);
+    const d = small.getContext('2d').getImageData(0, 0, 160, 100).data;
     let lit = 0;
     for (let i = 3; i < d.length; i += 4) if (d[i]) ++lit;
     const a = layer.getBoundingClientRect(), c = document.getElementById('screen').getBoundingClientRect();
     return { hidden: layer.hidden, lit, same: a.left === c.left && a.top === c.top && a.width === c.width };
   }));
   assert.ok(!ring.hidden && ring.lit > 0 && ring.same, `a ring lies over the picture: ${JSON.stringify(ring)}`);
-  assertSameScreen(await screen(page), desktopScreen(desktop, `clock ${SOLVABLE}\nwait 1000\n`, plan.palette, work),
-                   'the picture under the ring');
-  await play(page, plan.pairs[0]);
+  const click = (x, y) => `click left ${x & ~1} ${y}\n`;
+  assertSameScreen(await screen(page), desktopScreen(desktop, `clock ${SOLVABLE}\nwait 1000\n${click(x1, y1)}${click(x2, y2)}`,
+                                                     plan.palette, work), 'the picture under the ring');
+  await play(page, plan.pairs[1]);
   assert.ok(await page.evaluate(() => document.getElementById('coach-layer').hidden), 'the ring is gone');
   await assertCalm(page);
   await page.context().close();
@@ -137,6 +161,7 @@ test('the move that loses the board is named once, and one tap takes it back; la
   let beforeLoss = null;
   for (let i = 0; i < lostAfter - 1; ++i) {
     assert.strictEqual((await checkedAfter(page, line[i])).text, '', `move ${i + 1} keeps the board clearable`);
+    if (i === 0) await warmedUp(page);
   }
   beforeLoss = await screen(page);
   let said = await checkedAfter(page, line[lostAfter - 1]);
@@ -159,11 +184,11 @@ test('the move that loses the board is named once, and one tap takes it back; la
   assertSameScreen(await screen(page), beforeLoss, 'the board before the losing move');
 
   // With the notices off, the loss passes unsaid; turned on again, the next move names all the moves since.
-  await page.uncheck('#warn-lost');
+  await setCoaching(page, 'warn-lost', false);
   for (let i = lostAfter - 1; i < lostAfter + 2; ++i) await play(page, line[i]);
   await page.waitForTimeout(1000);
   assert.strictEqual((await coachLine(page)).text, '');
-  await page.check('#warn-lost');
+  await setCoaching(page, 'warn-lost', true);
   said = await checkedAfter(page, line[lostAfter + 2]);
   assert.strictEqual(said.text, 'This board can no longer be cleared: the last 4 moves lost it.');
   await page.click('#coach-back');
@@ -178,7 +203,10 @@ test('no free pairs left: the line with Undo and New board', async () => {
   const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
   await context.addInitScript(() => localStorage.setItem('quorvane.warnLost', 'off'));
   const page = await open(`?clock=${LOSING}`, context);
-  for (const pair of losing.line) await play(page, pair);
+  for (const pair of losing.line) {
+    await play(page, pair);
+    if (pair === losing.line[0]) await warmedUp(page);
+  }
   await page.waitForFunction(() => !document.getElementById('coach').hidden, null, { timeout: 10000 });
   const stuck = await coachLine(page);
   assert.strictEqual(stuck.text, 'No free pairs left.');
@@ -211,6 +239,7 @@ test('new boards are boards that can be cleared; an address\'s clock plays its d
     const now = await gameFile(page, 'quorvane.tmp');
     assert.ok(!now.equals(before), `new board ${n + 1} is dealt`);
     boards.push(now);
+    if (n === 0) await warmedUp(page);
   }
   assert.ok(await page.evaluate(() => !document.getElementById('board-kind').hidden), 'the page says so');
   await assertCalm(page);
@@ -239,6 +268,7 @@ test('the record of play through a win, a loss and a reload', async () => {
   await settled(page);
   await page.keyboard.press('Enter');
   await settled(page);
+  await warmedUp(page);
   await play(page, plan.last);
   await page.waitForFunction(() => /^Board cleared in/.test(document.getElementById('status').textContent), null,
                              { timeout: 10000 });

@@ -20,15 +20,12 @@ if (navigator.storage && navigator.storage.persist) {
 
 // The database, and beside it the record of play (never part of the database, which players share).
 action('download', () => {
-  const record = game.readFile(FACTS.files.record);
-  if (record) offer(FACTS.files.record, record);
   const name = FACTS.files.database;
   const bytes = game.readFile(name);
-  if (!bytes) {
-    say('No board has been won yet, so there is no database to download.');
-    return;
-  }
-  offer(name, bytes);
+  if (bytes) offer(name, bytes);
+  else say('No board has been won yet, so there is no database to download.');
+  const record = game.readFile(FACTS.files.record);
+  if (record) offer(FACTS.files.record, record);
 });
 
 function offer(name, bytes) {
