@@ -11,7 +11,8 @@ case "$what" in
   *) echo "usage: $0 [play [game options] | test]" >&2; exit 2 ;;
 esac
 
-# Playing needs the compiler, CMake and the two libraries of the window.
+# Playing needs the compiler, CMake and the two libraries of the window. It makes no package;
+# the tests do, and dpkg-dev (dpkg-shlibdeps) is what gives the package its dependencies.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 if [ "$what" = test ]; then
   # The test and benchmark libraries; an X server, a small window manager with the font it starts
@@ -22,7 +23,8 @@ if [ "$what" = test ]; then
   packages+=(clang-14 libclang-rt-14-dev)
   # The browser test builds the web site with emscripten and plays it in headless chromium,
   # driven from node (any node and npm on the PATH will do); the icon test reads PNGs with node too.
-  packages+=(emscripten chromium)
+  # The site's scripts are minified with terser.
+  packages+=(emscripten chromium node-terser)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
 fi

@@ -13,6 +13,7 @@
 #include "model/rules.h"
 #include "model/solver.h"
 #include "tests/support/scripted_win.h"
+#include "tests/support/solver_boards.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ double ms_since(std::chrono::steady_clock::time_point t)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// The free matching pairs of b, in the layout's order.
-std::vector<qv::SolvedPair> free_pairs(const qv::Board& b)
-{
-    std::vector<qv::TilePos> free;
-    for (const qv::TilePos& p : qv::layout_table)
-        if (b.at(p) != qv::NO_TILE && !qv::is_blocked(b, p.col, p.row, p.layer)) free.push_back(p);
-    std::vector<qv::SolvedPair> pairs;
-    for (size_t i = 0; i < free.size(); ++i)
-        for (size_t j = i + 1; j < free.size(); ++j)
-            if (qv::tiles_match(b.at(free[i]), b.at(free[j]))) pairs.push_back({free[i], free[j]});
-    return pairs;
-}
-
 // One game: the deal at clock second `seed`, then a pair drawn at random from the free ones (the draws
 // seeded by the deal) until none is left.
 struct Game {
@@ -53,10 +41,10 @@ Game random_game(uint16_t seed)
     Game g{qv::board, {}};
     qv::Board b = g.start;
     std::mt19937 rng(seed);
-    for (auto pairs = free_pairs(b); !pairs.empty(); pairs = free_pairs(b)) {
-        const qv::SolvedPair p = pairs[rng() % pairs.size()];
-        b.at(p.first) = b.at(p.second) = qv::NO_TILE;
-        g.played.push_back(p);
+    for (auto pairs = qvtest::free_pairs(b, qv::game_deck()); !pairs.empty(); pairs = qvtest::free_pairs(b, qv::game_deck())) {
+        const auto [x, y] = pairs[rng() % pairs.size()];
+        b.at(x) = b.at(y) = qv::NO_TILE;
+        g.played.push_back({x, y});
     }
     return g;
 }

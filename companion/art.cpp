@@ -1,14 +1,13 @@
 // art.cpp: the game's art for quorvane-db: where it lies beside the program or the install, and loading it.
 #include "companion/art.h"
 
-#include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "companion/paths.h"
+#include "gfx/video.h"
 #include "platform/offscreen.h"
 #include "res/assets.h"
 #include "res/resource_files.h"
@@ -47,42 +46,18 @@ std::string art_directory(const std::string& program_path)
     return here;
 }
 
-// The loader unpacks each file beside itself, so it reads links to the art from a directory of its
-// own: the game's directory may be read-only, or another run may be unpacking the same files there
-// at the same moment.
+// Unpacked in memory: the game's directory may be read-only, or a game may be unpacking the same
+// files there at the same moment.
 bool load_art(const std::string& dir)
 {
-    if (const char* name = missing_art(dir)) {
-        std::fprintf(stderr, "quorvane-db: %s/%s: cannot read the game's art\n", dir.c_str(), name);
+    const qv::AssetLoad load = qv::load_asset_set(dir);
+    if (load.failure != qv::AssetFailure::none) {
+        std::fprintf(stderr, "quorvane-db: %s/%s: cannot read the game's art\n", dir.c_str(), load.file);
         return false;
     }
-    const char* tmp = getenv("TMPDIR");
-    std::string work = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/quorvane-db-XXXXXX";
-    if (!mkdtemp(work.data())) {
-        std::fprintf(stderr, "quorvane-db: %s: cannot make a directory to unpack the game's art in\n", work.c_str());
-        return false;
-    }
-    bool linked = true;
-    for (const qv::ResourceFile& file : qv::RESOURCE_FILES)
-        linked = linked && symlink((dir + "/" + file.name).c_str(), (work + "/" + file.name).c_str()) == 0;
-    char cwd[PATH_MAX];
-    const bool entered = linked && getcwd(cwd, sizeof cwd) && chdir(work.c_str()) == 0;
-    if (entered) {
-        std::fflush(stderr);
-        const int saved = dup(2), quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, 2);   // the game's "Loading ..." line is for its own start-up
-        platform::start_offscreen();
-        qv::load_assets();
-        std::fflush(stderr);
-        if (saved >= 0) dup2(saved, 2);
-        if (quiet >= 0) close(quiet);
-        if (saved >= 0) close(saved);
-    }
-    const bool back = entered && chdir(cwd) == 0;
-    for (const qv::ResourceFile& file : qv::RESOURCE_FILES) unlink((work + "/" + file.name).c_str());
-    rmdir(work.c_str());
-    if (!entered) std::fprintf(stderr, "quorvane-db: %s: cannot unpack the game's art here\n", work.c_str());
-    return back;
+    platform::start_offscreen();
+    qv::set_mcga_mode();
+    return true;
 }
 
 }  // namespace qvdb

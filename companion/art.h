@@ -8,8 +8,8 @@ namespace qvdb {
 // The directory of the game's resource files, found from the program's own place.
 std::string art_directory(const std::string& program_path);
 
-// Loads the art from dir as the game does at start-up, quietly, with the offscreen picture open;
-// false after a line on standard error.
+// Loads the art from dir into the game's pictures, with the offscreen picture open; false after a
+// line on standard error.
 bool load_art(const std::string& dir);
 
 }  // namespace qvdb

@@ -114,6 +114,11 @@ void read_save(const std::vector<uint8_t>& bytes, BoardFile& f)
         }
     if (live_ok && !qv::undo_list_fits(live, f.undo, f.undo_count))
         f.problems.push_back({undo_at, "the undo list would put pairs back over tiles of the live board"});
+    qv::Board start;
+    qv::record_to_board(f.records[0], start);
+    if (f.complete[0] && live_ok && !qv::comes_from_start(start, live))   // as the game's restore refuses it
+        f.problems.push_back({static_cast<long>(qv::SAVE_LIVE_AT),
+                              "the live board is no position its starting board leaves by taking pairs"});
 }
 
 }  // namespace

@@ -10,16 +10,19 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "companion/art.h"
 #include "model/board_code.h"
 #include "companion/board_files.h"
 #include "companion/paths.h"
 #include "companion/stats.h"
+#include "gfx/screen.h"
 #include "gfx/video.h"
 #include "model/board.h"
 #include "model/deal_check.h"
 #include "model/solver.h"
+#include "platform/platform.h"
 #include "platform/png_file.h"
 #include "platform/stretch.h"
 #include "store/database.h"
@@ -59,9 +62,14 @@ struct Options {
 
 int read_options(const Call& call, std::initializer_list<const char*> takes, Options& o)
 {
+    bool options_ended = false;
     for (size_t i = 0; i < call.args.size(); ++i) {
         const std::string& a = call.args[i];
-        if (a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) {
+        if (!options_ended && a == "--") {   // what follows is operands, whatever it starts with
+            options_ended = true;
+            continue;
+        }
+        if (options_ended || a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) {
             o.operands.push_back(a);
             continue;
         }
@@ -108,6 +116,9 @@ std::string holds(const BoardFile& f)
 // Board N of a file: its record, and the board the game would show for it (a save file's live board).
 struct Chosen {
     qv::BoardRecord start{}, shown{};
+    FileKind kind = FileKind::database;
+    std::array<qv::UndoRecord, qv::UNDO_CAPACITY> undo{};   // a save file's undo list
+    int16_t undo_count = 0;
 };
 
 // The board named by FILE [N]; N may be left out where the file holds one board.
@@ -129,16 +140,14 @@ int choose_board(const Call& call, const Args& operands, Chosen& out)
         file_error(path, *p);
         return EXIT_FILE;
     }
+    if (operands.size() == 2 && n > board_count(f))   // the file is sound; the number asked for is wrong
+        return usage_error(call, path + ": board " + std::to_string(n) + " of " + std::to_string(board_count(f)));
     if (board_count(f) == 0) {
         file_error(path, holds(f));
         return EXIT_FILE;
     }
     if (operands.size() == 1 && board_count(f) > 1)
         return usage_error(call, path + ": " + holds(f) + ": say which, 1 to " + std::to_string(board_count(f)));
-    if (n > board_count(f)) {
-        file_error(path, holds(f) + ", no board " + std::to_string(n));
-        return EXIT_FILE;
-    }
     for (const Problem& p : f.problems)
         if (p.record == n) {
             file_error(path, p);
@@ -146,6 +155,9 @@ int choose_board(const Call& call, const Args& operands, Chosen& out)
         }
     out.start = f.records[n - 1];
     out.shown = f.kind == FileKind::save ? f.live : out.start;
+    out.kind = f.kind;
+    out.undo = f.undo;
+    out.undo_count = f.undo_count;
     return EXIT_OK;
 }
 
@@ -268,26 +280,26 @@ int show_command(const Call& call)
         return usage_error(call, "show: --scale takes a whole number from 1 to " + std::to_string(MAX_SCALE));
     Chosen c;
     if (int status = choose_board(call, o.operands, c)) return status;
-    const std::string png = absolute(o.out);
+    const bool to_stdout = o.out == "-";
+    const std::string png = to_stdout ? o.out : absolute(o.out);
     if (!load_art(art_directory(call.program))) return EXIT_FILE;
 
-    qv::record_to_board(c.shown, qv::board);
+    qv::Board shown;
+    qv::record_to_board(c.shown, shown);
     int tiles = 0;
-    for (auto cell : qv::board.cells) tiles += cell != qv::NO_TILE;
-    qv::tiles_left = static_cast<int16_t>(tiles);
-    qv::selected_code = qv::NO_TILE;
-    qv::redraw_play_screen();
-    bool written = false;
-    if (scale == 0) {
-        written = platform::write_indexed_png(png.c_str(), qv::frame_buffer, 320, 200);
-    } else {
-        const std::vector<uint8_t> picture = platform::stretched_picture(qv::frame_buffer, scale);
-        written = platform::write_indexed_png(png.c_str(), picture.data(), platform::PICTURE_WIDTH * scale,
-                                                  platform::PICTURE_HEIGHT * scale);
+    for (auto cell : shown.cells) tiles += cell != qv::NO_TILE;
+    qv::draw_play_screen(shown, tiles);
+    std::vector<uint8_t> picture(qv::frame_buffer, qv::frame_buffer + platform::FRAME_BYTES);
+    int w = qv::SCREEN_WIDTH, h = qv::SCREEN_HEIGHT;
+    if (scale > 0) {
+        picture = platform::stretched_picture(qv::frame_buffer, scale);
+        w = platform::PICTURE_WIDTH * scale, h = platform::PICTURE_HEIGHT * scale;
     }
+    const bool written = to_stdout ? platform::write_indexed_png(stdout, picture.data(), w, h)
+                                   : platform::write_indexed_png(png.c_str(), picture.data(), w, h);
     if (!written) {
-        file_error(o.out, "cannot write the picture");
-        return EXIT_FILE;
+        if (!to_stdout || !std::ferror(stdout)) file_error(o.out, "cannot write the picture");
+        return EXIT_FILE;   // standard output's own failure is told once, as the program ends
     }
     return EXIT_OK;
 }
@@ -300,7 +312,7 @@ int code_command(const Call& call)
     if (int status = choose_board(call, o.operands, c)) return status;
     qv::Board b;
     qv::record_to_board(c.start, b);
-    std::printf("%s\n", board_code(b).c_str());
+    std::printf("%s\n", qv::board_code(b).c_str());
     return EXIT_OK;
 }
 
@@ -315,7 +327,7 @@ int add_command(const Call& call)
         qv::Board b;
         std::string why;
         qv::BoardRecord r;
-        if (board_from_code(code_in_link(o.operands[i]), b, &why)) qv::board_to_record(b, r);
+        if (qv::board_from_code(qv::code_in_link(o.operands[i]), b, &why)) qv::board_to_record(b, r);
         if (why.empty() && !qv::is_complete_deal(r)) why = "it holds no board a deal can make";
         if (!why.empty()) {
             std::fprintf(stderr, "quorvane-db: code %zu is refused: %s; nothing was added\n", i, why.c_str());
@@ -326,7 +338,13 @@ int add_command(const Call& call)
 
     BoardFile f;
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        file_error(path, std::string("cannot open: ") + std::strerror(errno));
+        return EXIT_FILE;
+    }
+    // An empty file is an empty database, as the game takes it.
+    if (exists && !(S_ISREG(st.st_mode) && st.st_size == 0)) {
         std::string error;
         if (!read_board_file(path, f, error)) {
             file_error(path, error);
@@ -340,9 +358,6 @@ int add_command(const Call& call)
             file_error(path, f.problems.front());
             return EXIT_FILE;
         }
-    } else if (errno != ENOENT) {
-        file_error(path, std::string("cannot open: ") + std::strerror(errno));
-        return EXIT_FILE;
     }
 
     // As a win does: every whole record kept and counted, what is left of one cut off dropped.
@@ -411,6 +426,18 @@ int merge_command(const Call& call)
     return EXIT_FILE;
 }
 
+// A move as solve and hint print it: both tiles as (col,row,layer) with their kinds.
+void print_pair(const qv::Board& b, const qv::SolvedPair& p)
+{
+    std::printf("%s %d  %s %d\n", cell_text(p.first).c_str(), b.at(p.first), cell_text(p.second).c_str(), b.at(p.second));
+}
+
+void print_undecided(uint64_t positions)
+{
+    std::printf("undecided: the search stopped after %llu positions without an answer\n",
+                static_cast<unsigned long long>(positions));
+}
+
 int solve_command(const Call& call)
 {
     Options o;
@@ -422,15 +449,10 @@ int solve_command(const Call& call)
     qv::SolveResult r = qv::solve_board(b);
     switch (r.outcome) {
     case qv::SolveOutcome::solved:
-        for (const qv::SolvedPair& p : r.pairs)
-            std::printf("%s %d  %s %d\n", cell_text(p.first).c_str(), b.at(p.first), cell_text(p.second).c_str(),
-                        b.at(p.second));
+        for (const qv::SolvedPair& p : r.pairs) print_pair(b, p);
         break;
     case qv::SolveOutcome::no_solution: std::puts("no solution: no order of play clears this board"); break;
-    case qv::SolveOutcome::undecided:
-        std::printf("undecided: the search stopped after %llu positions without an answer\n",
-                    static_cast<unsigned long long>(r.positions));
-        break;
+    case qv::SolveOutcome::undecided: print_undecided(r.positions); break;
     case qv::SolveOutcome::not_a_board:
         file_error(o.operands[0], "the board holds tiles no deal holds");
         return EXIT_FILE;
@@ -438,7 +460,73 @@ int solve_command(const Call& call)
     return EXIT_OK;
 }
 
-constexpr std::array<Command, 8> COMMANDS{{
+// The game a save file's undo list takes back: the board with every pair put back, and the pairs in the
+// order they were taken.
+void game_of(const Chosen& c, const qv::Board& live, qv::Board& start, std::vector<qv::SolvedPair>& played)
+{
+    start = live;
+    played.resize(static_cast<size_t>(c.undo_count));
+    for (int k = c.undo_count - 1; k >= 0; --k) {
+        const qv::UndoRecord& u = c.undo[k];
+        const qv::TilePos first{u.first_col, u.first_row, u.first_layer}, second{u.second_col, u.second_row, u.second_layer};
+        start.at(first) = u.first_code;
+        start.at(second) = u.second_code;
+        played[k] = {first, second};
+    }
+}
+
+// How many moves a save file's game must take back to be clearable again, said on a line.
+int print_way_back(const Chosen& c, const qv::Board& live, const std::string& path)
+{
+    qv::Board start;
+    std::vector<qv::SolvedPair> played;
+    game_of(c, live, start, played);
+    const qv::LossResult r = qv::find_losing_moves(start, played);
+    switch (r.outcome) {
+    case qv::SolveOutcome::no_solution:
+        if (r.moves_back == 0) std::puts("cannot be cleared, not even from its start: no undo helps");
+        else std::printf("can no longer be cleared: undo %s\n", counted(r.moves_back, "move").c_str());
+        return EXIT_OK;
+    case qv::SolveOutcome::undecided:
+        std::printf("can no longer be cleared; undecided how many moves to undo: the search stopped after %llu "
+                    "positions\n", static_cast<unsigned long long>(r.positions));
+        return EXIT_OK;
+    default:   // the live board was lost a moment ago: only an undo list that replays no game gets here
+        file_error(path, "the undo list replays no game: a pair it names was not free and matching");
+        return EXIT_FILE;
+    }
+}
+
+int hint_command(const Call& call)
+{
+    Options o;
+    if (int status = read_options(call, {}, o)) return status;
+    if (o.operands.size() != 1) return usage_error(call, "hint takes one save file or current-game file");
+    Chosen c;
+    if (int status = choose_board(call, o.operands, c)) return status;
+    if (c.kind == FileKind::database) return usage_error(call, "hint takes a save file or a current-game file, not a database");
+    qv::Board live;
+    qv::record_to_board(c.shown, live);
+    const qv::HintResult h = qv::hint_pair(live);
+    switch (h.outcome) {
+    case qv::SolveOutcome::solved:
+        if (h.pair.first == qv::NO_PLACE) std::puts("cleared: no tile is left to take");
+        else print_pair(live, h.pair);
+        return EXIT_OK;
+    case qv::SolveOutcome::undecided: print_undecided(h.positions); return EXIT_OK;
+    case qv::SolveOutcome::not_a_board:
+        file_error(o.operands[0], "the board holds tiles no deal holds");
+        return EXIT_FILE;
+    case qv::SolveOutcome::no_solution: break;
+    }
+    if (c.kind == FileKind::current_game) {
+        std::puts("cannot be cleared as dealt (a current-game file holds no moves to undo)");
+        return EXIT_OK;
+    }
+    return print_way_back(c, live, o.operands[0]);
+}
+
+constexpr std::array<Command, 9> COMMANDS{{
     {"list", list_command, "[--solve] FILE",
      "the boards: number, digest, complete deal or not, and\n"
      "those beyond a database's count (--solve: and whether\n"
@@ -452,6 +540,7 @@ constexpr std::array<Command, 8> COMMANDS{{
     {"add", add_command, "DATABASE CODE...", "adds the boards of the codes (or share links) to\nDATABASE, creating it"},
     {"merge", merge_command, "OWN OTHER", "merges OTHER into OWN (a quorvane.db), keeping\nquorvane.db- beside it"},
     {"solve", solve_command, "FILE [N]", "pairs that clear board N (a save file: its live\nboard), one a line"},
+    {"hint", hint_command, "FILE", "the pair to take next on a save file's live board\nor a current-game file's board, or how many moves\nto undo"},
     {"stats", stats_command, "FILE",
      "the record of play a browser kept (quorvane.rec):\n"
      "boards started and cleared, runs, the fastest clear"},
@@ -485,8 +574,10 @@ void print_usage(bool to_error)
     std::fputs("\n"
                "FILE is a board database, a save file or a current-game file; boards count\n"
                "from 1, and N may be left out for a file that holds one board. CODE may be a\n"
-               "share link holding board=CODE. Status 0 on success, 1 for a file that cannot\n"
-               "be read, written or is damaged, 2 for a wrong command line or a refused code.\n",
+               "share link holding board=CODE, percent-encoded or not; -- ends the options,\n"
+               "and -o - is standard output. Status 0 on success, 1 for a file (standard\n"
+               "output too) that cannot be read, written or is damaged, 2 for a wrong\n"
+               "command line (a board number beyond the file's too) or a refused code.\n",
                out);
 }
 

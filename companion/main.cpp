@@ -1,10 +1,25 @@
 // main.cpp: quorvane-db, the companion for the board files players swap: finds the command and runs it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "companion/commands.h"
 
-int main(int argc, char** argv)
+namespace {
+
+// What was printed must reach standard output: a full disk or a closed file there is a failure too.
+int finish(int status)
+{
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int flush_errno = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (flushed && closed) return status;
+    std::fprintf(stderr, "quorvane-db: standard output: %s\n", std::strerror(flushed ? errno : flush_errno));
+    return status == qvdb::EXIT_OK ? qvdb::EXIT_FILE : status;
+}
+
+int run(int argc, char** argv)
 {
     using namespace qvdb;
     if (argc < 2) {
@@ -24,3 +39,7 @@ int main(int argc, char** argv)
     }
     return command->run(Call{*command, Args(argv + 2, argv + argc), argv[0]});
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return finish(run(argc, argv)); }

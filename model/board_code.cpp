@@ -1,6 +1,7 @@
 // board_code.cpp: a complete deal as one line of plain ASCII to paste into a chat, with a check.
 #include "model/board_code.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -8,7 +9,7 @@
 
 #include "model/crc32.h"
 
-namespace qvdb {
+namespace qv {
 
 namespace {
 
@@ -138,12 +139,56 @@ bool board_from_code(const std::string& code, qv::Board& out, std::string* why)
     return true;
 }
 
+namespace {
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A part of an address as a browser reads it: "%XX" is that byte, '+' a space; a '%' not followed by
+// two hex digits stands as it is.
+std::string percent_decoded(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const int hi = i + 2 < s.size() && s[i] == '%' ? hex_value(s[i + 1]) : -1;
+        const int lo = hi >= 0 ? hex_value(s[i + 2]) : -1;
+        if (lo >= 0) {
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += s[i] == '+' ? ' ' : s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string code_in_link(const std::string& text)
 {
+    // The page reads its address's query: name=value pairs between '&', up to '#', each decoded.
+    const size_t query = text.find('?');
+    if (query != std::string::npos) {
+        const size_t end = text.find('#', query);
+        for (size_t from = query + 1; from < end && from < text.size();) {
+            const size_t to = std::min(text.find('&', from), end);
+            const std::string pair = text.substr(from, to - from);
+            const size_t eq = pair.find('=');
+            if (eq != std::string::npos && percent_decoded(pair.substr(0, eq)) == "board")
+                return percent_decoded(pair.substr(eq + 1));
+            if (to == std::string::npos) break;
+            from = to + 1;
+        }
+    }
     const size_t at = text.find("board=");
     if (at == std::string::npos) return text;
     const size_t from = at + 6;
-    return text.substr(from, text.find_first_of("&#", from) - from);
+    return percent_decoded(text.substr(from, text.find_first_of("&#", from) - from));
 }
 
-}  // namespace qvdb
+}  // namespace qv

@@ -1,6 +1,7 @@
 // deal_check.cpp: whether a board, a record or an undo list read from a file could belong to a real game.
 #include "model/deal_check.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace qv {
@@ -96,6 +97,18 @@ bool undo_list_fits(const Board& live, const std::array<UndoRecord, UNDO_CAPACIT
         first = r.first_code;
     }
     return true;
+}
+
+bool comes_from_start(const Board& start, const Board& live)
+{
+    std::array<int16_t, TILE_KINDS> gone{};   // tiles taken, by class
+    for (std::size_t i = 0; i < CELL_COUNT; ++i) {
+        const TileCode was = start.cells[i], now = live.cells[i];
+        if (now == was) continue;
+        if (now != NO_TILE || !is_tile_code(was)) return false;   // a tile changed, or one came from nowhere
+        ++gone[static_cast<std::size_t>(match_class(was))];
+    }
+    return std::all_of(gone.begin(), gone.end(), [](int16_t n) { return n % 2 == 0; });
 }
 
 }  // namespace qv

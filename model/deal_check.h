@@ -29,4 +29,9 @@ bool is_undo_list(const std::array<UndoRecord, UNDO_CAPACITY>& list, int count);
 // cells that are empty by then, so no undo ever covers a tile and tiles_left stays the tiles shown.
 bool undo_list_fits(const Board& live, const std::array<UndoRecord, UNDO_CAPACITY>& list, int count);
 
+// A live board that `start` leaves by removing matching pairs: every tile still there lies where
+// `start` has that same tile, and the tiles gone pair off by their classes. The order of play is
+// not looked at.
+bool comes_from_start(const Board& start, const Board& live);
+
 }  // namespace qv

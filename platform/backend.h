@@ -10,7 +10,9 @@ namespace platform::detail {
 // What an input question asks about.
 enum class Question : uint8_t { key_waiting, key_read, mouse };
 
-// A backend is a table of plain functions; the core calls them and holds the state common to both.
+// A backend is a table of plain functions, filled by name; the core calls them and holds the state common
+// to all four: the window and the browser's page (one per build) or a script, which platform/start.cpp
+// chooses between, and offscreen, the null front end that quorvane-db draws on.
 struct Backend {
     bool (*open_picture)();              // mode 13h is being set: true when a picture can be shown
     void (*close_picture)();             // a text mode is being set

@@ -1,4 +1,4 @@
-// core.cpp: the platform state both backends share: video BIOS mode, keyboard buffer, mouse driver, backend choice.
+// core.cpp: the platform state every backend shares: video BIOS mode, keyboard buffer, mouse driver, backend choice.
 #include "platform/backend.h"
 #include "platform/platform.h"
 

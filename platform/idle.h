@@ -1,4 +1,4 @@
-// idle.h: the guess whether the game is at rest, from the input questions it asks; both backends sleep on it.
+// idle.h: the guess whether the game is at rest, from the input questions it asks; the window and the browser sleep on it.
 #pragma once
 
 #include "platform/backend.h"

@@ -84,8 +84,9 @@ void files_changed();
 std::FILE* create_new_file(const char* path);
 
 // ---- Runs the machine may drop ------------------------------------------------------
-// True where a run may end without warning and the player come back later (a browser drops or
-// reloads its page): the game then keeps its game in progress in a file as it goes.
+// True where a run may end other than by the game's own Esc and the player come back later (a browser
+// drops or reloads its page; a window is closed, or its session ends): the game then keeps its game in
+// progress in a file as it goes. Scripted and recorded runs keep none.
 bool runs_end_without_warning();
 
 // What the machine asked this run to start with, where it can ask (a page's address).

@@ -12,10 +12,14 @@
 namespace platform {
 namespace {
 
+[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp, so nothing with a destructor may live in this frame.
 bool write_stream(std::FILE* f, const uint8_t* pixels, int width, int height, int transparent)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // Failures are the caller's to tell, once: libpng's own lines stay off standard error.
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -55,6 +59,12 @@ bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int h
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular) std::remove(path);
     return false;
+}
+
+bool write_indexed_png(std::FILE* out, const uint8_t* pixels, int width, int height, int transparent)
+{
+    if (!out || !pixels || width <= 0 || height <= 0) return false;
+    return write_stream(out, pixels, width, height, transparent) && !std::ferror(out);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace platform {
 
@@ -9,5 +10,9 @@ namespace platform {
 // given, shows nothing. On failure returns false, with the file closed and removed rather than
 // left half-written.
 bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height, int transparent = -1);
+
+// The same picture into an open stream (standard output, say), left open: false when libpng failed or
+// the stream has an error so far; the caller's flush and close tell the rest.
+bool write_indexed_png(std::FILE* out, const uint8_t* pixels, int width, int height, int transparent = -1);
 
 }  // namespace platform

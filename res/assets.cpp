@@ -1,8 +1,8 @@
-// assets.cpp: start-up loading of the font and the six sprite sets, the pictures by role, and the bell.
+// assets.cpp: loading the font and the six sprite sets into the pictures by role, start-up's report of
+// it, and the bell.
 #include "res/assets.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "gfx/screen.h"
 #include "model/board.h"
@@ -29,20 +29,87 @@ static_assert(LAST_SEASON - FIRST_SEASON + 1 == 4 && LAST_FLOWER - FIRST_FLOWER 
 
 namespace {
 
-[[noreturn]] void cannot_load(const char* name)
+// How a file is read: beside itself through a temporary file at start-up, in memory otherwise.
+struct Readers {
+    int16_t (*font)(const char* name, int ink, int paper);
+    SpriteSet (*set)(const char* name);
+    void (*before_each_set)();
+};
+
+constexpr std::array<const ResourceFile*, 6> SPRITE_FILES{&TILE_FILE,    &DIGIT_FILE,         &BUTTON_FILE,
+                                                          &REFUSAL_FILE, &CORNER_BUTTON_FILE, &WIN_FILE};
+
+void set_roles(const std::array<SpriteSet, SPRITE_FILES.size()>& sets)
 {
-    std::fprintf(stderr, " Cannot load: %s\n", name);
-    std::fflush(stderr);
-    beep();
-    std::exit(2);
+    tile_sprites = sets[0];
+    for (int i = 0; i < 4; ++i) season_sprites[i] = tile_sprites[FIRST_SEASON + i];
+    for (int i = 0; i < 4; ++i) flower_sprites[i] = tile_sprites[FIRST_FLOWER + i];
+
+    digit_sprites = sets[1];
+    cursor_sprite = digit_sprites[10];
+
+    for (int i = 0; i < 4; ++i) command_button_sprites[i] = sets[2][i];
+    undo_button_sprite = sets[2][4];
+    help_button_sprite = sets[2][5];
+
+    for (int i = 0; i < 3; ++i) refusal_sprites[i] = sets[3][i];
+
+    menu_button_sprite = sets[4][0];
+    options_button_sprite = sets[4][1];
+
+    win_sprite = sets[5][0];
 }
 
-// A set too short for its roles is refused like one that cannot be read: the roles index it blindly.
-SpriteSet require_images(const ResourceFile& file)
+AssetLoad read_set(const std::string& dir, const Readers& read)
 {
-    SpriteSet set = require_sprite_set(file.name);
-    if (sprite_set_size(set) < file.count) cannot_load(file.name);
-    return set;
+    auto path = [&dir](const ResourceFile& f) { return dir.empty() ? std::string(f.name) : dir + "/" + f.name; };
+    const int16_t glyphs = read.font(path(FONT_FILE).c_str(), WHITE, BACKGROUND);
+    if (glyphs == FONT_OUT_OF_MEMORY) return {AssetFailure::font_memory, FONT_FILE.name};
+    if (glyphs == FONT_FORMAT_ERROR) return {AssetFailure::font_format, FONT_FILE.name};
+    if (glyphs < 0) return {AssetFailure::cannot_load, FONT_FILE.name};   // 0 glyphs is a font
+
+    std::array<SpriteSet, SPRITE_FILES.size()> sets{};
+    for (size_t i = 0; i < SPRITE_FILES.size(); ++i) {
+        if (read.before_each_set) read.before_each_set();
+        sets[i] = read.set(path(*SPRITE_FILES[i]).c_str());
+        // A set too short for its roles is refused like one that cannot be read: the roles index it blindly.
+        if (sprite_set_size(sets[i]) < SPRITE_FILES[i]->count) {
+            for (SpriteSet s : sets) free_sprite_set(s);
+            return {AssetFailure::cannot_load, SPRITE_FILES[i]->name};
+        }
+    }
+    set_roles(sets);
+    return {AssetFailure::none, nullptr};
+}
+
+void write_dot()
+{
+    std::fputc('.', stderr);
+    std::fflush(stderr);
+}
+
+// The failure's line at start-up, and the exit status it ends the run with.
+int report(const AssetLoad& load)
+{
+    switch (load.failure) {
+    case AssetFailure::none: return 0;
+    case AssetFailure::cannot_load:
+        std::fprintf(stderr, " Cannot load: %s\n", load.file);
+        std::fflush(stderr);
+        beep();
+        return 2;
+    case AssetFailure::font_memory:
+    case AssetFailure::font_format:
+        restore_video_mode();   // its notice comes first: the mode was never set
+        std::fputs(load.failure == AssetFailure::font_memory ? "Out of memory loading font!\n" : "Error in font library.\n",
+                   stderr);
+        return 1;
+    case AssetFailure::no_adapter:
+        std::fputs("No MCGA Adapter detected.\n", stderr);
+        std::fflush(stderr);
+        return 2;
+    }
+    return 2;
 }
 
 }  // namespace
@@ -54,39 +121,17 @@ void beep()
     platform::bell();
 }
 
-void load_assets()
+AssetLoad load_asset_set(const std::string& dir) { return read_set(dir, {unpack_font, unpack_sprite_set, nullptr}); }
+
+int load_assets()
 {
     std::fputs("Loading ...", stderr);
     std::fflush(stderr);
-    if (load_font(FONT_FILE.name, WHITE, BACKGROUND) < 0) cannot_load(FONT_FILE.name);
-
-    tile_sprites = require_images(TILE_FILE);
-    for (int i = 0; i < 4; ++i) season_sprites[i] = tile_sprites[FIRST_SEASON + i];
-    for (int i = 0; i < 4; ++i) flower_sprites[i] = tile_sprites[FIRST_FLOWER + i];
-
-    digit_sprites = require_images(DIGIT_FILE);
-    cursor_sprite = digit_sprites[10];
-
-    SpriteSet buttons = require_images(BUTTON_FILE);
-    for (int i = 0; i < 4; ++i) command_button_sprites[i] = buttons[i];
-    undo_button_sprite = buttons[4];
-    help_button_sprite = buttons[5];
-
-    SpriteSet refusals = require_images(REFUSAL_FILE);
-    for (int i = 0; i < 3; ++i) refusal_sprites[i] = refusals[i];
-
-    SpriteSet corner_buttons = require_images(CORNER_BUTTON_FILE);
-    menu_button_sprite = corner_buttons[0];
-    options_button_sprite = corner_buttons[1];
-
-    win_sprite = require_images(WIN_FILE)[0];
-
-    if (set_mcga_mode() == -1) {
-        std::fputs("No MCGA Adapter detected.\n", stderr);
-        std::fflush(stderr);
-        std::exit(2);
-    }
+    AssetLoad load = read_set("", {load_font, load_sprite_set, write_dot});
+    if (load.failure == AssetFailure::none && set_mcga_mode() == -1) load = {AssetFailure::no_adapter, nullptr};
+    if (load.failure != AssetFailure::none) return report(load);
     clear_screen(BACKGROUND);
+    return 0;
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "gfx/video.h"
 #include "res/sprites.h"
@@ -21,7 +22,21 @@ extern Sprite* menu_button_sprite;
 extern Sprite* options_button_sprite;
 extern Sprite* win_sprite;
 
-void load_assets();
+enum class AssetFailure { none, cannot_load, font_memory, font_format, no_adapter };
+
+struct AssetLoad {
+    AssetFailure failure;
+    const char* file;   // the resource file it concerns, or null
+};
+
+// The font and the six sprite sets read from dir into the glyph table and the pictures by role, each
+// unpacked in memory; writes nothing, opens no mode. On a failure the roles keep what they held.
+AssetLoad load_asset_set(const std::string& dir);
+
+// Start-up: "Loading ..." and a dot per sprite file on the error stream, the set of the current
+// directory unpacked beside it, mode 13h, the screen cleared. 0, or after the failure's line on the
+// error stream, the exit status the run must end with.
+int load_assets();
 void beep();
 
 }  // namespace qv

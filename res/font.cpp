@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "gfx/screen.h"
 #include "res/packed.h"
@@ -14,17 +15,6 @@ namespace qv {
 GlyphTable glyph_table{};
 
 namespace {
-
-// The temporary file being read by load_font; a fatal error must not leave it behind.
-std::string reading_temporary;
-
-[[noreturn]] void font_fatal(const char* message)
-{
-    if (!reading_temporary.empty()) std::remove(reading_temporary.c_str());
-    restore_video_mode();
-    std::fputs(message, stderr);
-    std::exit(1);
-}
 
 // A header read keeps the old bytes where the file has none left.
 void read_header(FILE* f, uint16_t& height, uint16_t& width)
@@ -49,12 +39,15 @@ bool drawable(const Sprite& g, int x, int y)
     return g.pixels && g.width && g.height && x >= 0 && y >= 0 && x + g.width <= SCREEN_WIDTH && y + g.height <= SCREEN_HEIGHT;
 }
 
-}  // namespace
-
-int16_t read_font_file(const char* name, int ink, int paper)
+// Reads the glyphs and closes the stream.
+int16_t read_font_stream(FILE* f, int ink, int paper)
 {
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return -1;
+    // A font that is not ours leaves no glyph behind.
+    auto fail = [f](int16_t result) {
+        std::fclose(f);
+        clear_glyphs();
+        return result;
+    };
     clear_glyphs();
     uint16_t height = 0, width = 0;
     read_header(f, height, width);
@@ -62,29 +55,33 @@ int16_t read_font_file(const char* name, int ink, int paper)
     while (!std::feof(f)) {
         if (std::ferror(f)) break;
         // The table has 256 entries; a longer font is not ours.
-        if (i == 256) font_fatal("Error in font library.\n");
+        if (i == 256) return fail(FONT_FORMAT_ERROR);
         // The block size is a 16-bit product; an empty block counts as a failed allocation. A product
         // that wrapped belongs to a glyph larger than the screen, which the text routines never draw.
         const size_t n = static_cast<uint16_t>(uint32_t{height} * width);   // unsigned: no overflow
-        if (n == 0) font_fatal("Out of memory loading font!\n");
+        if (n == 0) return fail(FONT_OUT_OF_MEMORY);
         uint8_t* block = new (std::nothrow) uint8_t[n]();
-        if (!block) font_fatal("Out of memory loading font!\n");
+        if (!block) return fail(FONT_OUT_OF_MEMORY);
         glyph_table[i] = Sprite{height, width, 0, block};
         size_t got = std::fread(block, 1, n, f);
         (void)got;
         const uint8_t ink_byte = static_cast<uint8_t>(ink), paper_byte = static_cast<uint8_t>(paper);
         for (size_t k = 0; k < n; ++k) block[k] = block[k] ? ink_byte : paper_byte;
         read_header(f, height, width);
-        if (glyph_table[i].height != height || glyph_table[i].width != width) font_fatal("Error in font library.\n");
+        if (glyph_table[i].height != height || glyph_table[i].width != width) return fail(FONT_FORMAT_ERROR);
         ++i;
     }
-    const bool failed = std::ferror(f) != 0;
+    if (std::ferror(f)) return fail(-1);
     std::fclose(f);
-    if (failed) {
-        clear_glyphs();
-        return -1;
-    }
     return static_cast<int16_t>(i);
+}
+
+}  // namespace
+
+int16_t read_font_file(const char* name, int ink, int paper)
+{
+    FILE* f = std::fopen(name, "rb");
+    return f ? read_font_stream(f, ink, paper) : int16_t{-1};
 }
 
 int16_t load_font(const char* name, int ink, int paper)
@@ -94,11 +91,18 @@ int16_t load_font(const char* name, int ink, int paper)
         std::remove(temp.c_str());
         return -1;
     }
-    reading_temporary = temp;
     int16_t glyphs = read_font_file(temp.c_str(), ink, paper);
-    reading_temporary.clear();
     std::remove(temp.c_str());
     return glyphs;
+}
+
+int16_t unpack_font(const char* name, int ink, int paper)
+{
+    std::vector<uint8_t> bytes;
+    if (unpack_to_memory(name, bytes) != 0) return -1;
+    static uint8_t nothing;   // an empty file is a font of no glyphs, not a null buffer
+    FILE* f = fmemopen(bytes.empty() ? &nothing : bytes.data(), bytes.size(), "rb");
+    return f ? read_font_stream(f, ink, paper) : int16_t{-1};
 }
 
 void draw_char(int col, int row, int code)

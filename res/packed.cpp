@@ -2,6 +2,7 @@
 #include "res/packed.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -77,6 +78,29 @@ int16_t unpack_file(const char* source_name, const char* destination_name)
         return -1;
     }
     return 0;
+}
+
+int16_t unpack_to_memory(const char* source_name, std::vector<uint8_t>& out)
+{
+    FILE* src = std::fopen(source_name, "rb");
+    if (!src) return -1;
+    if (!read_magic(src)) {
+        std::fclose(src);
+        return -2;
+    }
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* dst = open_memstream(&bytes, &size);
+    if (!dst) {
+        std::fclose(src);
+        return -1;
+    }
+    bool ok = copy_runs(src, dst);
+    std::fclose(src);
+    if (std::fclose(dst) != 0) ok = false;
+    if (ok) out.assign(bytes, bytes + size);
+    std::free(bytes);
+    return ok ? 0 : -1;
 }
 
 int is_packed_file(const char* name)

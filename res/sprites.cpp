@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
-#include "res/assets.h"
 #include "res/packed.h"
 
 namespace qv {
@@ -93,12 +94,9 @@ Sprite* new_like(const Sprite* first, const Sprite* second)
     return same_size(first, second) ? new_sprite(first->height, first->width) : nullptr;
 }
 
-}  // namespace
-
-SpriteSet read_sprite_file(const char* name)
+// Reads the set and closes the stream.
+SpriteSet read_sprite_stream(FILE* f)
 {
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return nullptr;
     int count = count_records(f);
     if (count < 0) {
         std::fclose(f);
@@ -120,6 +118,14 @@ SpriteSet read_sprite_file(const char* name)
     return set;
 }
 
+}  // namespace
+
+SpriteSet read_sprite_file(const char* name)
+{
+    FILE* f = std::fopen(name, "rb");
+    return f ? read_sprite_stream(f) : nullptr;
+}
+
 SpriteSet load_sprite_set(const char* name)
 {
     std::string temp = temporary_name(name);
@@ -133,20 +139,14 @@ SpriteSet load_sprite_set(const char* name)
     return set;
 }
 
-SpriteSet require_sprite_set(const char* name)
+SpriteSet unpack_sprite_set(const char* name)
 {
-    std::fputc('.', stderr);
-    std::fflush(stderr);
-    SpriteSet set = load_sprite_set(name);
-    if (!set) {
-        std::fprintf(stderr, " Cannot load: %s\n", name);
-        std::fflush(stderr);
-        beep();
-        std::exit(2);
-    }
-    return set;
+    std::vector<uint8_t> bytes;
+    if (unpack_to_memory(name, bytes) != 0) return nullptr;
+    static uint8_t nothing;   // an empty file is an empty set, not a null buffer
+    FILE* f = fmemopen(bytes.empty() ? &nothing : bytes.data(), bytes.size(), "rb");
+    return f ? read_sprite_stream(f) : nullptr;
 }
-
 int sprite_set_size(const SpriteSet set)
 {
     int n = 0;

@@ -9,7 +9,8 @@ using SpriteSet = Sprite**;   // null-terminated
 
 SpriteSet read_sprite_file(const char* name);
 SpriteSet load_sprite_set(const char* name);
-SpriteSet require_sprite_set(const char* name);
+// A packed sprite file read in memory: no temporary file beside it, so its folder may be read-only.
+SpriteSet unpack_sprite_set(const char* name);
 int sprite_set_size(const SpriteSet set);
 void free_sprite_set(SpriteSet set);
 void free_sprite(Sprite* sprite);

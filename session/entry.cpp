@@ -81,20 +81,37 @@ void shut_down()
     if (mouse_present) mouse_software_text_cursor(TEXT_CURSOR_MASK, TEXT_SCREEN_MASK);
 }
 
-void end_run()
+namespace {
+
+[[noreturn]] void finish_run()
 {
     shut_down();
     std::remove(CURRENT_GAME_FILE);   // may not exist; nothing to report
-    forget_run();
     std::fflush(stdout);
     std::exit(0);
+}
+
+// A closed window is no answer to "leave this game?": where the machine keeps one, the game in
+// progress stays for the next start.
+void close_run()
+{
+    keep_run();
+    finish_run();
+}
+
+}  // namespace
+
+void end_run()
+{
+    forget_run();
+    finish_run();
 }
 
 int run_game(int argc, char** argv)
 {
     // A bad script must stop the run before anything else happens.
     platform::start();
-    platform::set_close_handler(end_run);
+    platform::set_close_handler(close_run);
     take_up_settings();   // before the command line, whose options still count
 
     StartupFlags flags;
@@ -104,7 +121,10 @@ int run_game(int argc, char** argv)
         std::exit(0);
     }
 
-    load_assets();
+    if (int status = load_assets()) {
+        std::fflush(stdout);
+        std::exit(status);
+    }
     set_up_mouse(flags);
     seed_random(static_cast<uint16_t>(platform::calendar_time() & 0xFFFF));
     platform::delay_ms(0);

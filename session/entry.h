@@ -16,7 +16,7 @@ struct StartupFlags {
 bool scan_options(int argc, char** argv, StartupFlags& flags);
 void print_usage(const char* path);
 void shut_down();
-void end_run();        // shut_down, delete the current-game file, exit status 0
+void end_run();        // after a confirmed Esc: the game in progress forgotten, shut_down, the current-game file deleted, exit 0
 int run_game(int argc, char** argv);
 
 }  // namespace qv

@@ -17,7 +17,6 @@ namespace qv {
 
 namespace {
 
-constexpr const char* RESUMED_TEXT = "Your game in progress is back";
 constexpr const char* REFUSED_TEXT = "The board in this link cannot be played: ";
 constexpr YesNoWords LINK_QUESTION{"Play the shared board? The game in progress ends.", "Play the shared board",
                                    "Keep playing"};
@@ -43,7 +42,7 @@ bool under_way() { return tiles_left > 0 && tiles_left < TILE_COUNT; }
 // A link never ends a game in progress without asking. True when the linked board is the live game.
 bool start_linked_board(const BoardRecord& deal)
 {
-    if (take_up_run() == 0 && under_way()) {
+    if (take_up_run() == RunTaken::back && under_way()) {
         const bool play = confirm_erase(LINK_QUESTION) != 0;
         clear_screen(1);   // the question's screen goes; the caller draws the board
         if (!play) return false;
@@ -61,7 +60,7 @@ bool start_run()
     std::string why;
     BoardRecord deal{};
     if (given_board(asked, deal, why)) {
-        if (!start_linked_board(deal)) platform::show_note(RESUMED_TEXT);
+        if (!start_linked_board(deal)) platform::show_note(message(RunTaken::back));
         return false;   // the linked board, started as such, or the game in progress
     }
     std::string note;
@@ -70,10 +69,10 @@ bool start_run()
     else if (asked.names_board)
         return true;   // the machine's clock gave the deal it asked for
     // One line, so that the reason stays beside the game that came back.
-    const bool resumed = take_up_run() == 0;
-    if (resumed) note += (note.empty() ? "" : " ") + std::string(RESUMED_TEXT);
+    const RunTaken taken = take_up_run();
+    if (const char* line = message(taken)) note += (note.empty() ? "" : " ") + std::string(line);
     if (!note.empty()) platform::show_note(note.c_str());
-    return !resumed;
+    return taken != RunTaken::back;
 }
 
 }  // namespace qv

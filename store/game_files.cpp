@@ -78,7 +78,10 @@ IoResult restore_game_from(const char* path)
     std::array<UndoRecord, UNDO_CAPACITY> list;
     for (std::size_t k = 0; k < UNDO_CAPACITY; ++k) list[k] = get_undo(bytes.data() + SAVE_UNDO_AT + UNDO_RECORD_SIZE * k);
     const int16_t count = get16(bytes.data() + SAVE_UNDO_COUNT_AT);
-    if (!is_complete_deal(record_buffer) || !is_live_board(live) || !undo_list_fits(live, list, count))
+    Board start;
+    record_to_board(record_buffer, start);
+    // A live board its own start cannot leave is another game's: a win would record the wrong deal.
+    if (!is_complete_deal(start) || !comes_from_start(start, live) || !undo_list_fits(live, list, count))
         return IoResult::failed;
 
     // The file has passed: only now is the current-game file replaced, and only then the game.

@@ -151,7 +151,6 @@ MergeResult install_merged_database(const std::string& database, const std::stri
     }
     std::rename(scratch.c_str(), database.c_str());
     sync_directory_of(database.c_str());
-    platform::files_changed();
     return MergeResult::merged;
 }
 

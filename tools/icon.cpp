@@ -12,9 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/png_file.h"
-#include "res/assets.h"
 #include "res/sprites.h"
-#include "tools/packed_set.h"
 #include "view/board_render.h"
 
 namespace {
@@ -29,11 +27,11 @@ using Picture = std::vector<int>;   // SIZE x SIZE palette indices, or CLEAR
 
 // The stack as the board's own tile drawing puts it on the screen, cut out: a tile one layer up sits
 // 5 pixels right and 5 up, so the stack's corner is 5 left of and 5 above the lower tile.
-std::vector<uint8_t> drawn_on(int background)
+std::vector<uint8_t> drawn_on(qv::SpriteSet tiles, int background)
 {
     std::memset(platform::frame_buffer, background, sizeof platform::frame_buffer);
-    qv::draw_tile(COL, ROW, 0, LOWER_TILE);
-    qv::draw_tile(COL, ROW, 1, UPPER_TILE);
+    qv::draw_tile_picture(qv::tile_screen_pos(COL, ROW, 0), tiles[LOWER_TILE]);
+    qv::draw_tile_picture(qv::tile_screen_pos(COL, ROW, 1), tiles[UPPER_TILE]);
     const qv::ScreenPos p = qv::tile_screen_pos(COL, ROW, 0);
     const int left = p.x - 5, top = p.y - 5;
     std::vector<uint8_t> out(BASE * BASE);
@@ -46,8 +44,7 @@ std::vector<uint8_t> drawn_on(int background)
 // Drawn on two backgrounds: where they differ, the tiles left the screen showing through.
 Picture motif(qv::SpriteSet tiles)
 {
-    qv::tile_sprites = tiles;
-    const std::vector<uint8_t> a = drawn_on(0), b = drawn_on(1);
+    const std::vector<uint8_t> a = drawn_on(tiles, 0), b = drawn_on(tiles, 1);
     Picture out(BASE * BASE);
     for (size_t i = 0; i < out.size(); ++i) out[i] = a[i] == b[i] ? a[i] : CLEAR;
     return out;
@@ -125,7 +122,7 @@ int main(int argc, char** argv)
         std::fputs("usage: icon OUT.png|OUT.cpp TILES.dat SIZE (16 to 1024)\n", stderr);
         return 2;
     }
-    qv::SpriteSet tiles = qvtool::read_packed_set(argv[2]);
+    qv::SpriteSet tiles = qv::unpack_sprite_set(argv[2]);
     if (!tiles || qv::sprite_set_size(tiles) <= UPPER_TILE) {
         std::fprintf(stderr, "%s: not the tile set\n", argv[2]);
         return 1;

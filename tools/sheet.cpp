@@ -9,7 +9,6 @@
 #include "gfx/screen.h"
 #include "platform/png_file.h"
 #include "res/sprites.h"
-#include "tools/packed_set.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ int main(int argc, char** argv)
         scale = std::atoi(argv[4]);
         if (scale < 1 || scale > 16) return usage();
     }
-    qv::SpriteSet set = qvtool::read_packed_set(argv[2]);
+    qv::SpriteSet set = qv::unpack_sprite_set(argv[2]);
     if (!set) {
         std::fprintf(stderr, "%s: not a packed sprite set\n", argv[2]);
         return 1;

@@ -35,10 +35,11 @@ void put_digit(int16_t y, int digit) { put_sprite(COUNTER_X, y, digit_sprites[di
 
 }  // namespace
 
-void draw_tile(int col, int row, int layer, TileCode code)
+void draw_tile(int col, int row, int layer, TileCode code) { draw_tile_picture(tile_screen_pos(col, row, layer), tile_sprites[code]); }
+
+void draw_tile_picture(ScreenPos p, const Sprite* picture)
 {
-    const ScreenPos p = tile_screen_pos(col, row, layer);
-    put_sprite(p.x, p.y, tile_sprites[code]);
+    put_sprite(p.x, p.y, picture);
     draw_side(p.x, p.y);
 }
 
@@ -80,12 +81,15 @@ void draw_counter(int n)
 
 void show_tiles_left() { draw_counter(tiles_left); }
 
-void redraw_play_screen()
+void draw_play_screen(const Board& b, int n)
 {
     clear_screen(BACKGROUND);
-    redraw_board();
-    show_tiles_left();
+    draw_board(b);
+    if (n == 0) draw_win_picture();
+    draw_counter(n);
 }
+
+void redraw_play_screen() { draw_play_screen(board, tiles_left); }
 
 void deselect_and_redraw()
 {

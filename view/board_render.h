@@ -23,12 +23,16 @@ constexpr ScreenPos tile_screen_pos(int col, int row, int layer)
 }
 constexpr int TILE_PICTURE_WIDTH = 20, TILE_PICTURE_HEIGHT = 23;
 void draw_tile(int col, int row, int layer, TileCode code);
+void draw_tile_picture(ScreenPos p, const Sprite* picture);   // a tile's picture with its side, at p
 void draw_board(const Board& b);
 void redraw_board();
 void draw_win_picture();
 void draw_counter(int n);
 void show_tiles_left();
-void redraw_play_screen();   // the screen cleared, the board (won: with the win picture), the counter
+// The play screen of a board with n tiles left: the screen cleared, the board (won: with the win
+// picture), the counter.
+void draw_play_screen(const Board& b, int n);
+void redraw_play_screen();   // of the live board
 void deselect_and_redraw();
 void draw_cursor(int show);
 

@@ -11,8 +11,12 @@ set(QV_FUZZ OFF)
 set(QV_GAME_DIR ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${QV_GAME_DIR})
 
+# The site's weight: the smallest code, optimised whole at the link (where emcc runs wasm-opt too).
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
+
 # Every C++ source gets what this C++ library lacks of C++20.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/web/compat.h>)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/platform/web/compat.h>)
 
 # The machine's node need not look in Debian's module folder, where emcc's optimizer finds acorn.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
@@ -23,20 +27,61 @@ file(GLOB QV_PLATFORM_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM QV_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/png_file.cpp)
 add_library(qv_platform STATIC ${QV_PLATFORM_SOURCES})
 target_include_directories(qv_platform PUBLIC ${CMAKE_SOURCE_DIR})
+add_library(qv_platform_core ALIAS qv_platform)   # the layers below the session link the core: here it is one library
 
 set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 set(QV_WEB_LIBRARIES ${CMAKE_SOURCE_DIR}/platform/web/quorvane_lib.js ${CMAKE_SOURCE_DIR}/platform/web/run_lib.js
   ${CMAKE_SOURCE_DIR}/platform/web/coach_lib.js)
 
-# What the page's JavaScript knows of the game (facts.js for the page and the worker, facts_lib.js for the
-# backend's library), written from the game's headers by a tool that runs under node.
-add_executable(web_facts ${CMAKE_SOURCE_DIR}/tools/web_facts.cpp)
-target_include_directories(web_facts PRIVATE ${CMAKE_SOURCE_DIR})
+# The build's tools run on the host: a host build of this project beside this one makes them (the same CMake,
+# the host's compiler), so the tools are the desktop's own, with libpng for the icons.
+include(ExternalProject)
+set(QV_HOST_DIR ${CMAKE_BINARY_DIR}/host)
+set(QV_HOST_TOOLS mkres web_facts site_icons)
+set(host_files)
+foreach(tool ${QV_HOST_TOOLS})
+  list(APPEND host_files ${QV_HOST_DIR}/tools/${tool})
+endforeach()
+ExternalProject_Add(qv_host_tools
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${QV_HOST_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=OFF -DQV_FUZZ=OFF
+             -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_CROSSCOMPILING_EMULATOR=
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${QV_HOST_DIR} --target ${QV_HOST_TOOLS}
+  BUILD_ALWAYS TRUE
+  BUILD_BYPRODUCTS ${host_files}
+  INSTALL_COMMAND ""
+  USES_TERMINAL_BUILD TRUE)
+foreach(tool ${QV_HOST_TOOLS})
+  add_executable(${tool} IMPORTED GLOBAL)
+  set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${QV_HOST_DIR}/tools/${tool})
+  add_dependencies(${tool} qv_host_tools)
+endforeach()
+
+# What the page's JavaScript knows of the game: facts.js for the page and the worker, facts_lib.js for the
+# backend's library.
 set(QV_WEB_FACTS ${QV_GAME_DIR}/facts.js)
 set(QV_WEB_FACTS_LIBRARY ${CMAKE_BINARY_DIR}/facts_lib.js)
 add_custom_command(OUTPUT ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY}
   COMMAND web_facts ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY} DEPENDS web_facts VERBATIM)
 add_custom_target(qv_web_facts ALL DEPENDS ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY})
+
+# The site's scripts are sent minified (tools/minify_js.js, with Debian's terser).
+set(QV_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/tools/minify_js.js)
+
+# JavaScript modules into the site under their own names, minified, made by the target NAME.
+function(qv_web_modules name)
+  set(outs)
+  foreach(file ${ARGN})
+    get_filename_component(base ${file} NAME)
+    add_custom_command(OUTPUT ${QV_GAME_DIR}/${base}
+      COMMAND ${QV_MINIFY} module ${file} ${QV_GAME_DIR}/${base}
+      DEPENDS ${file} ${CMAKE_SOURCE_DIR}/tools/minify_js.js
+      VERBATIM)
+    list(APPEND outs ${QV_GAME_DIR}/${base})
+  endforeach()
+  add_custom_target(${name} ALL DEPENDS ${outs})
+endfunction()
 
 # A program with the page's backend links its JavaScript half.
 function(qv_web_backend target)
@@ -47,26 +92,27 @@ function(qv_web_backend target)
   add_dependencies(${target} qv_web_facts)
 endfunction()
 
-# The icons are drawn by the game's own tile drawing, in a tool that runs under node.
-add_executable(qv_favicon ${QV_WEB_DIR}/favicon.cpp)
-target_link_libraries(qv_favicon PRIVATE qv_game)
-qv_web_backend(qv_favicon)
-
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
+  # The C library's files and formatting never sleep: their calls through pointers reach only the file
+  # system's reads and writes, and fsync's one wait ends at once, as the backend copies the folder itself
+  # (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost the program nothing for it.
+  set(never_sleep fsync fflush fclose fread fwrite fputs fputc __fwritex __overflow __uflow __toread __fseeko_unlocked
+      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf)
+  list(JOIN never_sleep "\",\"" never_sleep)
   target_link_options(quorvane PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files,qv_web_deals_to_pass_over -sASYNCIFY_STACK_SIZE=65536
-    -lidbfs.js -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS)
+    "-sASYNCIFY_REMOVE=[\"${never_sleep}\"]"
+    -lidbfs.js -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
+    # What the program's glue takes from the page's Module (web/page/game.js), and no more.
+    -sINCOMING_MODULE_JS_API=canvas,arguments,thisProgram,print,printErr,onExit,onAbort
+    -sTEXTDECODER=2 -sDYNAMIC_EXECUTION=0)
   qv_web_backend(quorvane)
+  add_custom_command(TARGET quorvane POST_BUILD
+    COMMAND ${QV_MINIFY} script ${QV_GAME_DIR}/quorvane.js ${QV_GAME_DIR}/quorvane.js
+    COMMENT "Minifying the program's glue"
+    VERBATIM)
 
-  # Build tools run under node, on the real files; emcmake's node flag for threads is one this node refuses.
-  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 node)
-  foreach(tool mkres qv_favicon web_facts)
-    if(TARGET ${tool})
-      target_link_options(${tool} PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
-      set_target_properties(${tool} PROPERTIES CROSSCOMPILING_EMULATOR ${node})
-    endif()
-  endforeach()
   # Contact sheets and icons are drawn by the desktop build, which has libpng.
   foreach(tool sheet icon)
     if(TARGET ${tool})
@@ -74,22 +120,23 @@ function(qv_web_site)
     endif()
   endforeach()
 
-  # The page: its modules, its stylesheet; the solver's worker beside them.
-  file(GLOB page_modules CONFIGURE_DEPENDS ${QV_WEB_DIR}/page/*.js)
-  foreach(file ${page_modules} ${QV_WEB_DIR}/index.html ${QV_WEB_DIR}/style.css)
+  # The page: its modules, minified, and its stylesheet; the solver's worker beside them.
+  foreach(file ${QV_WEB_DIR}/index.html ${QV_WEB_DIR}/style.css)
     get_filename_component(name ${file} NAME)
     configure_file(${file} ${QV_GAME_DIR}/${name} COPYONLY)
   endforeach()
+  file(GLOB page_modules CONFIGURE_DEPENDS ${QV_WEB_DIR}/page/*.js)
+  qv_web_modules(qv_web_page ${page_modules})
   include(${CMAKE_SOURCE_DIR}/worker/worker.cmake)
 
   # The favicon, the app's icons and its manifest: a tile of the game's own art.
-  if(TARGET qv_favicon AND TARGET qv_resources)
+  if(TARGET qv_resources)
     include(${CMAKE_SOURCE_DIR}/res/resource_files.cmake)
     set(icons favicon.ico icon-192.png icon-512.png icon-maskable-512.png quorvane.webmanifest)
     list(TRANSFORM icons PREPEND ${QV_GAME_DIR}/)
     add_custom_command(OUTPUT ${icons}
-      COMMAND qv_favicon ${QV_GAME_DIR} ${QV_GAME_DIR}/${QV_TILE_RESOURCE}
-      DEPENDS qv_favicon ${QV_GAME_DIR}/${QV_TILE_RESOURCE}
+      COMMAND site_icons ${QV_GAME_DIR} ${QV_GAME_DIR}/${QV_TILE_RESOURCE}
+      DEPENDS site_icons ${QV_GAME_DIR}/${QV_TILE_RESOURCE}
       COMMENT "Drawing the icons"
       VERBATIM)
     add_custom_target(qv_web_favicon ALL DEPENDS ${icons})

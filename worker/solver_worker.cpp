@@ -97,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE char* qv_worker_text() { return text.data(); }
 // The code of the record's board, or "" when it is not a complete deal.
 EMSCRIPTEN_KEEPALIVE const char* qv_worker_code()
 {
-    return put_text(qv::is_complete_deal(record) ? qvdb::board_code(board_of_record()) : std::string());
+    return put_text(qv::is_complete_deal(record) ? qv::board_code(board_of_record()) : std::string());
 }
 
 // The board of the code in the text into the record: "", or why the code is refused.
@@ -105,7 +105,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_worker_board()
 {
     qv::Board b;
     std::string why;
-    if (!qvdb::board_from_code(std::string(text.data()), b, &why)) return put_text(why);
+    if (!qv::board_from_code(std::string(text.data()), b, &why)) return put_text(why);
     qv::board_to_record(b, record);
     return put_text("");
 }

@@ -10,11 +10,6 @@ namespace {
 // The three ways to split four tiles into two pairs, as indices into the kind's tiles.
 constexpr int8_t SPLITS[3][2][2] = {{{0, 1}, {2, 3}}, {{0, 2}, {1, 3}}, {{0, 3}, {1, 2}}};
 
-struct Move {
-    int16_t a, b;
-    int score;
-};
-
 }  // namespace
 
 inline uint64_t MoveSearch::noise()
@@ -123,6 +118,157 @@ inline void MoveSearch::ban_pair(Bans& bans, int c, int16_t x, int16_t y) const
     bans.pair[c] |= uint64_t{1} << (8 * pz.place_in_kind[y] + pz.place_in_kind[x]);
 }
 
+inline bool MoveSearch::lose()
+{
+    lost.add(pz.present);
+    return false;
+}
+
+// Takes the pair and searches on; gone wrong, it puts it back and the position is lost.
+bool MoveSearch::play_only(int16_t a, int16_t b, const Bans& bans)
+{
+    take(a, b);
+    if (search(bans)) return true;
+    put_back();
+    return pz.out_of_budget ? false : lose();
+}
+
+// A kind whose lying tiles are all free, or -1: free tiles never wait for each other, so they go at once.
+inline int MoveSearch::all_free_kind() const
+{
+    for (int c : pz.kinds) {
+        KindTiles t;
+        int n = pz.lying(c, t);
+        if (n == 0) continue;
+        bool all_free = true;
+        for (int k = 0; k < n && all_free; ++k) all_free = pz.is_free(t[k]);
+        if (all_free) return c;
+    }
+    return -1;
+}
+
+bool MoveSearch::play_all_of(int c, const Bans& bans)
+{
+    KindTiles t;
+    const int n = pz.lying(c, t);
+    for (int k = 0; k < n; k += 2) take(t[k], t[k + 1]);
+    if (search(bans)) return true;
+    for (int k = 0; k < n; k += 2) put_back();
+    return pz.out_of_budget ? false : lose();
+}
+
+// Partners known already: the last two of a kind, and the one split of four still allowed. False when a
+// kind can no longer be paired at all.
+inline bool MoveSearch::known_partners(Here& h)
+{
+    h.partner.fill(NONE);
+    for (int c : pz.kinds) {
+        KindTiles& t = h.tiles[c];
+        int n = h.count[c] = static_cast<int8_t>(pz.lying(c, t));
+        if (n == 0) continue;
+        if (!pz.pairable(t, n, 0)) return false;
+        if (n == 2) {
+            h.partner[t[0]] = t[1];
+            h.partner[t[1]] = t[0];
+        } else if (n == 4) {
+            for (int p = 0; p < 3; ++p)
+                if (!split_possible(t, p) || pair_banned(h.bans, c, t[SPLITS[p][0][0]], t[SPLITS[p][0][1]]) ||
+                    pair_banned(h.bans, c, t[SPLITS[p][1][0]], t[SPLITS[p][1][1]]))
+                    h.bans.split[c] |= 1 << p;
+            if (h.bans.split[c] == 7) return false;
+            if (__builtin_popcount(h.bans.split[c]) == 2) pair_by_split(h.partner, t, __builtin_ctz(~h.bans.split[c] & 7));
+        } else {
+            h.bans.split[c] = 0;
+        }
+    }
+    return true;
+}
+
+// Each split still allowed must survive the loose clearing on its own: one that fails is banned, until a
+// pass bans none. Where the loose clearing already took each pair of the split while both were free, it
+// passes without another run. False when the position is lost.
+inline bool MoveSearch::test_splits(Here& h)
+{
+    for (bool changed = path.size() % test_splits_every == 0, first = true; changed; first = false) {
+        changed = false;
+        if (!first) {
+            h.steps.fill(-1);
+            if (!pz.loosely_clears(h.partner, h.may_pair, &h.steps)) return false;
+        }
+        int16_t changed_since = N;   // the first step of a tile whose partners this pass has narrowed
+        for (int c : pz.kinds) {
+            if (h.count[c] != 4 || __builtin_popcount(h.bans.split[c]) >= 2) continue;
+            const uint8_t banned_before = h.bans.split[c];
+            test_splits_of(h, c, changed_since);
+            changed |= h.bans.split[c] != banned_before;
+            if (h.bans.split[c] == 7) return false;
+            if (__builtin_popcount(h.bans.split[c]) == 2)
+                pair_by_split(h.partner, h.tiles[c], __builtin_ctz(~h.bans.split[c] & 7));
+            may_pair_under_bans(h.may_pair, h.tiles[c], 4, h.bans, c);
+            if (h.bans.split[c] != banned_before)
+                for (int k = 0; k < 4; ++k) changed_since = std::min(changed_since, h.steps[h.tiles[c][k]]);
+        }
+    }
+    return true;
+}
+
+// The splits of kind c, four tiles left, that the loose clearing rules out, banned.
+inline void MoveSearch::test_splits_of(Here& h, int c, int16_t changed_since)
+{
+    const KindTiles& t = h.tiles[c];
+    TileSet from;
+    bool have_from = false;
+    for (int p = 0; p < 3; ++p) {
+        if (h.bans.split[c] >> p & 1) continue;
+        if (pz.taken_together(h.steps, t[SPLITS[p][0][0]], t[SPLITS[p][0][1]]) &&
+            pz.taken_together(h.steps, t[SPLITS[p][1][0]], t[SPLITS[p][1][1]]))
+            continue;
+        if (split_fits(t, p, h.steps)) continue;   // a test skipped only prunes less
+        if (!have_from) {   // the clearing up to then never looked at these partners
+            from = pz.tiles_from(h.steps, std::min({changed_since, h.steps[t[0]], h.steps[t[1]], h.steps[t[2]], h.steps[t[3]]}));
+            have_from = true;
+        }
+        pair_by_split(h.partner, t, p);
+        bool ok = pz.loosely_clears(h.partner, h.may_pair, nullptr, &from);
+        unpair_split(h.partner, t);
+        if (!ok) h.bans.split[c] |= 1 << p;
+    }
+}
+
+// A pair of partners of kind c, both free, or false.
+inline bool MoveSearch::free_partners(const Here& h, int c, int16_t& x, int16_t& y) const
+{
+    for (const auto& pr : SPLITS[__builtin_ctz(~h.bans.split[c] & 7)]) {
+        x = h.tiles[c][pr[0]], y = h.tiles[c][pr[1]];
+        if (pz.is_free(x) && pz.is_free(y)) return true;
+    }
+    return false;
+}
+
+// The free pairs no ban rules out, best first: those that free the most tiles, shaken near the top of the line.
+inline int MoveSearch::list_moves(const Here& h, std::array<Move, 512>& moves)
+{
+    int move_count = 0;
+    for (int c : pz.kinds) {
+        const KindTiles& t = h.tiles[c];
+        int n = h.count[c];
+        for (int i = 0; i < n; ++i) {
+            if (!pz.is_free(t[i])) continue;
+            for (int j = i + 1; j < n; ++j) {
+                if (!pz.is_free(t[j])) continue;
+                if (n == 4 ? (h.bans.split[c] >> split_of(i, j) & 1) != 0
+                           : pair_banned(h.bans, c, t[i], t[j]) || !pz.pairable(t, n, 1u << i | 1u << j))
+                    continue;
+                const int shaken = static_cast<int>(noise() & (path.size() < SHAKEN_PAIRS ? shake : 0));
+                moves[move_count++] = {t[i], t[j], freed_by(t[i], t[j]) * 16 + shaken};
+            }
+        }
+    }
+    std::stable_sort(moves.begin(), moves.begin() + move_count,
+                     [](const Move& x, const Move& y) { return x.score > y.score; });
+    return move_count;
+}
+
 bool MoveSearch::search(Bans bans)
 {
     if (pz.present.empty()) return true;
@@ -132,160 +278,50 @@ bool MoveSearch::search(Bans bans)
         return false;
     }
     if (lost.has(pz.present)) return false;
-    auto lose = [&] {
-        lost.add(pz.present);
-        return false;
-    };
-    auto play_only = [&](int16_t a, int16_t b) {
-        take(a, b);
-        if (search(bans)) return true;
-        put_back();
-        return pz.out_of_budget ? false : lose();
-    };
+    if (const int c = all_free_kind(); c >= 0) return play_all_of(c, bans);
 
-    // A kind whose tiles are all free goes at once: free tiles never wait for each other.
-    for (int c : pz.kinds) {
-        KindTiles t;
-        int n = pz.lying(c, t);
-        if (n == 0) continue;
-        bool all_free = true;
-        for (int k = 0; k < n && all_free; ++k) all_free = pz.is_free(t[k]);
-        if (!all_free) continue;
-        for (int k = 0; k < n; k += 2) take(t[k], t[k + 1]);
-        if (search(bans)) return true;
-        for (int k = 0; k < n; k += 2) put_back();
-        return pz.out_of_budget ? false : lose();
-    }
-
-    // Partners known already: the last two of a kind, and the one split of four still allowed.
-    std::array<int16_t, N> partner;
-    partner.fill(NONE);
-    std::array<KindTiles, KINDS> tiles;
-    std::array<int8_t, KINDS> count{};
-    for (int c : pz.kinds) {
-        KindTiles& t = tiles[c];
-        int n = count[c] = static_cast<int8_t>(pz.lying(c, t));
-        if (n == 0) continue;
-        if (!pz.pairable(t, n, 0)) return lose();
-        if (n == 2) {
-            partner[t[0]] = t[1];
-            partner[t[1]] = t[0];
-        } else if (n == 4) {
-            for (int p = 0; p < 3; ++p)
-                if (!split_possible(t, p) || pair_banned(bans, c, t[SPLITS[p][0][0]], t[SPLITS[p][0][1]]) ||
-                    pair_banned(bans, c, t[SPLITS[p][1][0]], t[SPLITS[p][1][1]]))
-                    bans.split[c] |= 1 << p;
-            if (bans.split[c] == 7) return lose();
-            if (__builtin_popcount(bans.split[c]) == 2) pair_by_split(partner, t, __builtin_ctz(~bans.split[c] & 7));
-        } else {
-            bans.split[c] = 0;
-        }
-    }
-    std::array<uint8_t, N> may_pair{};
-    for (int c : pz.kinds) may_pair_under_bans(may_pair, tiles[c], count[c], bans, c);
-    std::array<int16_t, N> steps;
-    steps.fill(-1);
-    if (!pz.loosely_clears(partner, may_pair, &steps)) return lose();
-
-    // Each split still allowed must survive the loose clearing on its own. Where the loose clearing
-    // already took each pair of the split while both were free, it passes without another run.
-    for (bool changed = path.size() % test_splits_every == 0, first = true; changed; first = false) {
-        changed = false;
-        if (!first) {
-            steps.fill(-1);
-            if (!pz.loosely_clears(partner, may_pair, &steps)) return lose();
-        }
-        int16_t changed_since = N;   // the first step of a tile whose partners this pass has narrowed
-        for (int c : pz.kinds) {
-            if (count[c] != 4 || __builtin_popcount(bans.split[c]) >= 2) continue;
-            const uint8_t banned_before = bans.split[c];
-            TileSet from;
-            bool have_from = false;
-            for (int p = 0; p < 3; ++p) {
-                if (bans.split[c] >> p & 1) continue;
-                const KindTiles& t = tiles[c];
-                if (pz.taken_together(steps, t[SPLITS[p][0][0]], t[SPLITS[p][0][1]]) &&
-                    pz.taken_together(steps, t[SPLITS[p][1][0]], t[SPLITS[p][1][1]]))
-                    continue;
-                if (split_fits(t, p, steps)) continue;   // a test skipped only prunes less
-                if (!have_from) {   // the clearing up to then never looked at these partners
-                    from = pz.tiles_from(steps, std::min({changed_since, steps[t[0]], steps[t[1]], steps[t[2]], steps[t[3]]}));
-                    have_from = true;
-                }
-                pair_by_split(partner, tiles[c], p);
-                bool ok = pz.loosely_clears(partner, may_pair, nullptr, &from);
-                unpair_split(partner, tiles[c]);
-                if (!ok) bans.split[c] |= 1 << p, changed = true;
-            }
-            if (bans.split[c] == 7) return lose();
-            if (__builtin_popcount(bans.split[c]) == 2)
-                pair_by_split(partner, tiles[c], __builtin_ctz(~bans.split[c] & 7));
-            may_pair_under_bans(may_pair, tiles[c], 4, bans, c);
-            if (bans.split[c] != banned_before)
-                for (int k = 0; k < 4; ++k) changed_since = std::min(changed_since, steps[tiles[c][k]]);
-        }
-    }
-
-    // A pair of partners that is free goes at once.
-    for (int c : pz.kinds) {
-        if (count[c] != 4 || __builtin_popcount(bans.split[c]) != 2) continue;
-        for (const auto& pr : SPLITS[__builtin_ctz(~bans.split[c] & 7)]) {
-            int16_t x = tiles[c][pr[0]], y = tiles[c][pr[1]];
-            if (pz.is_free(x) && pz.is_free(y)) return play_only(x, y);
-        }
-    }
+    Here h;
+    h.bans = bans;
+    if (!known_partners(h)) return lose();
+    for (int c : pz.kinds) may_pair_under_bans(h.may_pair, h.tiles[c], h.count[c], h.bans, c);
+    h.steps.fill(-1);
+    if (!pz.loosely_clears(h.partner, h.may_pair, &h.steps)) return lose();
+    if (!test_splits(h)) return lose();
+    int16_t x, y;
+    for (int c : pz.kinds)
+        if (h.count[c] == 4 && __builtin_popcount(h.bans.split[c]) == 2 && free_partners(h, c, x, y))
+            return play_only(x, y, h.bans);
 
     std::array<Move, 512> moves;
-    int move_count = 0;
-    for (int c : pz.kinds) {
-        const KindTiles& t = tiles[c];
-        int n = count[c];
-        for (int i = 0; i < n; ++i) {
-            if (!pz.is_free(t[i])) continue;
-            for (int j = i + 1; j < n; ++j) {
-                if (!pz.is_free(t[j])) continue;
-                if (n == 4 ? (bans.split[c] >> split_of(i, j) & 1) != 0
-                           : pair_banned(bans, c, t[i], t[j]) || !pz.pairable(t, n, 1u << i | 1u << j))
-                    continue;
-                const int shaken = static_cast<int>(noise() & (path.size() < SHAKEN_PAIRS ? shake : 0));
-                moves[move_count++] = {t[i], t[j], freed_by(t[i], t[j]) * 16 + shaken};
-            }
-        }
-    }
-    std::stable_sort(moves.begin(), moves.begin() + move_count,
-                     [](const Move& x, const Move& y) { return x.score > y.score; });
+    const int move_count = list_moves(h, moves);
     for (int m = 0; m < move_count; ++m) {
         const int16_t a = moves[m].a, b = moves[m].b;
         const int c = pz.kind_of[a];
         int i = 0, j = 0;
-        if (count[c] == 4) {
-            while (tiles[c][i] != a) ++i;
-            while (tiles[c][j] != b) ++j;
-            if (bans.split[c] >> split_of(std::min(i, j), std::max(i, j)) & 1) continue;   // an earlier move showed it
-        } else if (pair_banned(bans, c, a, b)) {
+        if (h.count[c] == 4) {
+            while (h.tiles[c][i] != a) ++i;
+            while (h.tiles[c][j] != b) ++j;
+            if (h.bans.split[c] >> split_of(std::min(i, j), std::max(i, j)) & 1) continue;   // an earlier move showed it
+        } else if (pair_banned(h.bans, c, a, b)) {
             continue;
         }
         take(a, b);
-        if (search(bans)) return true;
+        if (search(h.bans)) return true;
         put_back();
         if (pz.out_of_budget) return false;
-        if (count[c] == 2) return lose();   // the last two of a kind, free: nothing else could come of them
-        if (count[c] == 4) {
-            bans.split[c] |= 1 << split_of(std::min(i, j), std::max(i, j));
-            if (bans.split[c] == 7) return lose();
-            may_pair_under_bans(may_pair, tiles[c], 4, bans, c);
-            if (__builtin_popcount(bans.split[c]) == 2) {
-                pair_by_split(partner, tiles[c], __builtin_ctz(~bans.split[c] & 7));
-                if (!pz.loosely_clears(partner, may_pair)) return lose();
-                for (const auto& pr : SPLITS[__builtin_ctz(~bans.split[c] & 7)]) {
-                    int16_t x = tiles[c][pr[0]], y = tiles[c][pr[1]];
-                    if (pz.is_free(x) && pz.is_free(y)) return play_only(x, y);
-                }
-            }
-        } else {
-            ban_pair(bans, c, a, b);
-            may_pair_under_bans(may_pair, tiles[c], count[c], bans, c);
+        if (h.count[c] == 2) return lose();   // the last two of a kind, free: nothing else could come of them
+        if (h.count[c] != 4) {
+            ban_pair(h.bans, c, a, b);
+            may_pair_under_bans(h.may_pair, h.tiles[c], h.count[c], h.bans, c);
+            continue;
         }
+        h.bans.split[c] |= 1 << split_of(std::min(i, j), std::max(i, j));
+        if (h.bans.split[c] == 7) return lose();
+        may_pair_under_bans(h.may_pair, h.tiles[c], 4, h.bans, c);
+        if (__builtin_popcount(h.bans.split[c]) != 2) continue;
+        pair_by_split(h.partner, h.tiles[c], __builtin_ctz(~h.bans.split[c] & 7));
+        if (!pz.loosely_clears(h.partner, h.may_pair)) return lose();
+        if (free_partners(h, c, x, y)) return play_only(x, y, h.bans);
     }
     return lose();
 }

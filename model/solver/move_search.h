@@ -70,6 +70,30 @@ struct MoveSearch {
     // no game from here pairs them so (for four tiles left, splits them so).
     bool search(Bans bans);
 
+    // What search() knows of the position it is at: the bans as narrowed here, each kind's tiles lying,
+    // the partners known, what each open tile may still pair with, and the loose clearing's order.
+    struct Here {
+        Bans bans;
+        std::array<KindTiles, KINDS> tiles;
+        std::array<int8_t, KINDS> count{};
+        std::array<int16_t, N> partner;
+        std::array<uint8_t, N> may_pair{};
+        std::array<int16_t, N> steps;
+    };
+    struct Move {
+        int16_t a, b;
+        int score;
+    };
+    bool lose();   // keeps the position as lost
+    bool play_only(int16_t a, int16_t b, const Bans& bans);
+    int all_free_kind() const;
+    bool play_all_of(int c, const Bans& bans);
+    bool known_partners(Here& h);
+    bool test_splits(Here& h);
+    void test_splits_of(Here& h, int c, int16_t changed_since);
+    bool free_partners(const Here& h, int c, int16_t& x, int16_t& y) const;
+    int list_moves(const Here& h, std::array<Move, 512>& moves);
+
     // For each of the n tiles t of kind c, the others (by place in the kind) it may still be paired with.
     void may_pair_under_bans(std::array<uint8_t, N>& may_pair, const KindTiles& t, int n, const Bans& bans, int c) const;
 

@@ -244,9 +244,248 @@ bool PartnerSearch::pair_up(const std::array<int16_t, N>& partner, const std::ar
     return false;
 }
 
-inline bool PartnerSearch::extend_pairing(std::array<int16_t, N> partner, std::array<uint8_t, N> may_pair, Known known,
-                                   std::array<int16_t, N>& order, std::array<int16_t, N>& partners, Kinds& why,
-                                   uint64_t& branch_kind)
+inline Kinds PartnerSearch::restate(const Line& l, Kinds k) const
+{
+    Kinds r = 0;
+    for (; k; k &= k - 1) r |= l.stands_for[__builtin_ctzll(k)];
+    return r;
+}
+
+inline const std::array<TileSet, MOST_OF_A_KIND>& PartnerSearch::left_of(const Line& l, int c) const
+{
+    return l.known.choices[c] ? ruled_out_left[l.known.at[c]] : l.stuck;
+}
+
+// Why t[0] of kind c pairs with none of the choices ruled out, given the tiles each one's clearing left. A
+// winning pairing that keeps the reasons pairs t[0] with a choice left; it must keep this kind's partners
+// chosen so far too, when there are any. Pairs that cannot be need no reason.
+inline Kinds PartnerSearch::why_refuted(const Line& l, int c, const KindTiles& t, int n)
+{
+    const std::array<TileSet, MOST_OF_A_KIND>& left = left_of(l, c);
+    Kinds r = n < pz.member_count[c] ? kind_bit(c) : 0;
+    for (unsigned ruled_out = l.known.choices[c]; ruled_out; ruled_out &= ruled_out - 1) {
+        const int y = __builtin_ctz(ruled_out);
+        auto m = l.partner;
+        auto mp = l.may_pair;
+        pair_off(m, mp, t, n, y);
+        r |= blame(why_stuck(left[y], m, mp)) & ~kind_bit(c);
+    }
+    return r;
+}
+
+inline Kinds PartnerSearch::paired_since(const Line& l, uint32_t tick) const
+{
+    Kinds k = 0;
+    for (int c : pz.kinds)
+        if (l.known.paired_at[c] > tick) k |= kind_bit(c);
+    return k;
+}
+
+// The tiles that lay at step k of the pass's clearing, found once for every kind to start from.
+inline TileSet PartnerSearch::lying_at(Line& l, int16_t k) const
+{
+    if (!l.have_lying) {
+        std::array<TileSet, N + 1> went{};   // went at each step
+        for (int w = 0; w < 3; ++w)
+            for (uint64_t bits = pz.present.w[w]; bits; bits &= bits - 1) {
+                const int x = w * 64 + __builtin_ctzll(bits);
+                went[l.steps[x]].add(x);
+            }
+        l.lying[0] = pz.present;
+        for (int i = 0; i < N; ++i)
+            for (int w = 0; w < 3; ++w) l.lying[i + 1].w[w] = l.lying[i].w[w] & ~went[i].w[w];
+        l.have_lying = true;
+    }
+    return l.lying[std::min<int16_t>(k, N)];
+}
+
+// Whether t[0] with t[y] (the pairing then m) still clears by the pass's clearing as it went, with no
+// clearing run: four tiles whose two pairs it took together, more whose others still went loose, the last two.
+inline bool PartnerSearch::clears_as_it_went(const Line& l, const KindTiles& t, int n, int y, const std::array<int16_t, N>& m,
+                                             const std::array<uint8_t, N>& mp, uint8_t together) const
+{
+    if (n == 4)
+        return pz.taken_together(l.steps, t[0], t[y]) && pz.taken_together(l.steps, m[t[y == 1 ? 2 : 1]], t[y == 1 ? 2 : 1]);
+    if (n > 4) return (together >> y & 1) && still_loose(t, n, y, mp, l.steps);
+    return n == 2;
+}
+
+// Whether the loose clearing takes every tile with the first open tile of kind c paired with its y-th (the
+// pairing then m): run from `from`, the tiles that lay at `first_step` of the pass's clearing, or from
+// where an order this choice cleared in above breaks, when that is later. The order of a clearing that
+// takes them all is kept.
+bool PartnerSearch::clears_choice(Line& l, int c, int y, const std::array<int16_t, N>& m,
+                                  const std::array<uint8_t, N>& mp, const TileSet& from, int16_t first_step)
+{
+    const std::array<int16_t, N>* base = &l.steps;
+    const TileSet* start = &from;
+    int16_t start_step = first_step;
+    TileSet from_order;
+    if (const int16_t at = l.known.cleared[c][y]) {
+        const ClearingOrder& o = clearing_orders[at - 1];
+        const Kinds since = paired_since(l, o.tick);
+        const int16_t breaks = order_breaks(o.steps, since, m, mp);
+        if (breaks == N) return true;
+        from_order = pz.tiles_from(o.steps, breaks);
+        for (Kinds k = since; k; k &= k - 1)   // partners that went with one taken before
+            for (int i = 0; i < pz.member_count[__builtin_ctzll(k)]; ++i) {
+                const int16_t x = pz.members[__builtin_ctzll(k)][i];
+                if (pz.present.has(x) && m[x] != NONE && o.steps[x] >= breaks && o.steps[m[x]] < breaks) from_order.drop(x);
+            }
+        if (size_of(from_order) < size_of(from)) base = &o.steps, start = &from_order, start_step = breaks;
+    }
+    if (!pz.loosely_clears(m, mp, &l.run, start, &l.stuck[y])) return false;
+    l.known.cleared[c][y] = 0;
+    if (clearing_orders.size() >= MOST_ORDERS) return true;
+    ClearingOrder o;
+    o.tick = ticks;
+    for (int x = 0; x < N; ++x)   // of partners taken apart before, the second at the first's moment
+        o.steps[x] = start->has(x) ? static_cast<int16_t>(start_step + l.run[x])
+                     : pz.present.has(x) && m[x] != NONE ? std::min((*base)[x], (*base)[m[x]]) : (*base)[x];
+    clearing_orders.push_back(o);
+    l.known.cleared[c][y] = static_cast<int16_t>(clearing_orders.size());
+    return true;
+}
+
+// Kind c's choices of partner for its first open tile t[0], under the pairing and the pass's clearing.
+PartnerSearch::Choices PartnerSearch::weigh(Line& l, int c, const KindTiles& t, int n)
+{
+    Choices ch;
+    TileSet from;
+    bool have_from = false;
+    int16_t first_step = 0;
+    for (int y = 1; y < n; ++y) {
+        if (!pz.can_pair(t[0], t[y]) || (l.known.choices[c] >> y & 1)) continue;
+        if (pz.taken_together(l.steps, t[0], t[y])) ch.together |= 1 << y;
+        auto m = l.partner;
+        auto mp = l.may_pair;
+        if (!pair_off(m, mp, t, n, y)) continue;
+        if (const Kinds held = nogood_held(c, pairs_of(m, c), l.pairs)) {
+            ch.barred |= held & ~kind_bit(c);
+            continue;
+        }
+        if (clears_as_it_went(l, t, n, y, m, mp, ch.together)) {
+            ch.ok |= 1 << y;
+            continue;
+        }
+        // Until a tile of this kind, or of one paired since, went, the loose clearing did
+        // not look at their pairings.
+        if (!have_from) {
+            first_step = l.first_paired;
+            for (int k = 0; k < n; ++k) first_step = std::min(first_step, l.steps[t[k]]);
+            from = lying_at(l, first_step);
+            have_from = true;
+        }
+        (clears_choice(l, c, y, m, mp, from, first_step) ? ch.ok : ch.ruled_out) |= 1 << y;
+    }
+    return ch;
+}
+
+// Choices ruled out stay so below, with the tiles each one's clearing left.
+inline void PartnerSearch::keep_ruled_out(Line& l, int c, uint8_t ruled_out)
+{
+    if (!ruled_out) return;
+    std::array<TileSet, MOST_OF_A_KIND> left = left_of(l, c);
+    for (unsigned r = ruled_out; r; r &= r - 1) left[__builtin_ctz(r)] = l.stuck[__builtin_ctz(r)];
+    l.known.choices[c] |= ruled_out;
+    l.known.at[c] = static_cast<int32_t>(ruled_out_left.size());
+    ruled_out_left.push_back(left);
+}
+
+// The clearings that ruled the others out saw a looser pairing: still sound.
+inline void PartnerSearch::take_only_choice(Line& l, int c, const KindTiles& t, int n, const Choices& ch)
+{
+    for (int k = 0; k < n; ++k) l.first_paired = std::min(l.first_paired, l.steps[t[k]]);
+    const Kinds reason = restate(l, why_refuted(l, c, t, n) | ch.barred);
+    pair_off(l.partner, l.may_pair, t, n, __builtin_ctz(ch.ok));
+    l.pairs[c] = pairs_of(l.partner, c);
+    l.known.choices[c] = 0;   // its first open tile is another now
+    l.known.cleared[c].fill(0);
+    l.known.paired_at[c] = ++ticks;
+    l.stands_for[c] = reason;
+}
+
+// The fewest choices for the most blame; of those alike, the kind the loose clearing gets to last. Where
+// the last turn branched it branches again.
+inline void PartnerSearch::weigh_branch(const Line& l, Branch& best, int c, const KindTiles& t, int n, const Choices& ch,
+                                        uint64_t branch_kind) const
+{
+    const int choices = __builtin_popcount(ch.ok);
+    int late = 0;
+    for (int k = 0; k < n; ++k) late = std::max<int>(late, l.steps[t[k]]);
+    const double mine = choices * (1 + blamed[best.kind < 0 ? c : best.kind]);
+    const double theirs = best.choices * (1 + blamed[c]);
+    const bool again = c == static_cast<int>(branch_kind);
+    if (!best.kept && (again || best.kind < 0 || mine < theirs || (mine == theirs && late > best.late)))
+        best = {c, choices, late, ch.ok, static_cast<uint8_t>(ch.ok & ch.together), ch.barred, best.kept};
+    best.kept |= again;
+}
+
+// One pass over the kinds under the pairing's clearing: each kind's choices struck out, a kind left with
+// one taking it (`changed`), the kind to branch on in `best`. False, with `why`, when the pairing is refuted.
+bool PartnerSearch::narrow(Line& l, Branch& best, uint64_t branch_kind, Kinds& why, bool& changed)
+{
+    l.steps.fill(-1);
+    if (!pz.loosely_clears(l.partner, l.may_pair, &l.steps, nullptr, &l.stuck[0])) {
+        why = restate(l, blame(why_stuck(l.stuck[0], l.partner, l.may_pair)));
+        return false;
+    }
+    l.have_lying = false;
+    l.first_paired = N;
+    best = Branch{};
+    for (int c : pz.kinds) {
+        KindTiles t;
+        const int n = open_tiles(l.partner, c, t);
+        if (n == 0) continue;
+        const Choices ch = weigh(l, c, t, n);
+        keep_ruled_out(l, c, ch.ruled_out);
+        const int choices = __builtin_popcount(ch.ok);
+        if (choices == 0) {
+            why = restate(l, why_refuted(l, c, t, n) | ch.barred);
+            return false;
+        }
+        if (choices == 1) {
+            take_only_choice(l, c, t, n, ch);
+            changed = true;
+            continue;
+        }
+        weigh_branch(l, best, c, t, n, ch, branch_kind);
+    }
+    return true;
+}
+
+// The pairing differs from a child's only in kind `best`: a child's reason without it refutes this
+// pairing as well, and the other choices need no trying. Choices the clearing took together go first.
+bool PartnerSearch::branch_on(Line& l, const Branch& best, std::array<int16_t, N>& order, std::array<int16_t, N>& partners,
+                              Kinds& why)
+{
+    KindTiles t;
+    const int n = open_tiles(l.partner, best.kind, t);
+    Kinds failed = why_refuted(l, best.kind, t, n) | best.barred;
+    Known below = l.known;
+    below.choices[best.kind] = 0;
+    below.cleared[best.kind].fill(0);
+    for (unsigned ok = best.together | (best.ok & ~best.together) << 8; ok; ok &= ok - 1) {
+        below.paired_at[best.kind] = ++ticks;
+        auto m = l.partner;
+        auto mp = l.may_pair;
+        pair_off(m, mp, t, n, __builtin_ctz(ok) & 7);
+        Kinds child = 0;
+        if (pair_up(m, mp, below, order, partners, child)) return true;
+        if (pz.out_of_budget) return false;
+        if (!(child & kind_bit(best.kind))) {
+            why = restate(l, child);
+            return false;
+        }
+        failed |= child & ~kind_bit(best.kind);
+    }
+    why = restate(l, failed);
+    return false;
+}
+
+inline bool PartnerSearch::extend_pairing(const std::array<int16_t, N>& partner, const std::array<uint8_t, N>& may_pair,
+                                          const Known& known, std::array<int16_t, N>& order, std::array<int16_t, N>& partners,
+                                          Kinds& why, uint64_t& branch_kind)
 {
     ++pz.positions;
     if (pz.work() > pz.budget) {
@@ -256,216 +495,24 @@ inline bool PartnerSearch::extend_pairing(std::array<int16_t, N> partner, std::a
     // What this call adds to the kept stuck sets and orders goes with it.
     const Trim<std::array<TileSet, MOST_OF_A_KIND>> trim{ruled_out_left, ruled_out_left.size()};
     const Trim<ClearingOrder> trim_orders{clearing_orders, clearing_orders.size()};
-    auto paired_since = [&](uint32_t tick) {
-        Kinds k = 0;
-        for (int c : pz.kinds)
-            if (known.paired_at[c] > tick) k |= kind_bit(c);
-        return k;
-    };
-    // A reason about the pairing now, restated about the pairing this call began with: a kind paired
-    // here stands for the reasons its other choices failed.
-    std::array<Kinds, KINDS> stands_for;
-    for (int c : pz.kinds) stands_for[c] = kind_bit(c);
-    auto restate = [&](Kinds k) {
-        Kinds r = 0;
-        for (; k; k &= k - 1) r |= stands_for[__builtin_ctzll(k)];
-        return r;
-    };
-    // Why t[0] of kind c pairs with none of the choices in `ruled_out`, given the tiles each one's clearing
-    // left. A winning pairing that keeps the reasons pairs t[0] with a choice left; it must keep this
-    // kind's partners chosen so far too, when there are any. Pairs that cannot be need no reason.
-    std::array<TileSet, MOST_OF_A_KIND> stuck;
-    auto why_refuted = [&](int c, const KindTiles& t, int n, unsigned ruled_out, const std::array<TileSet, MOST_OF_A_KIND>& left) {
-        Kinds r = n < pz.member_count[c] ? kind_bit(c) : 0;
-        for (; ruled_out; ruled_out &= ruled_out - 1) {
-            const int y = __builtin_ctz(ruled_out);
-            auto m = partner;
-            auto mp = may_pair;
-            pair_off(m, mp, t, n, y);
-            r |= blame(why_stuck(left[y], m, mp)) & ~kind_bit(c);
-        }
-        return r;
-    };
-    auto left_of = [&](int c) -> const std::array<TileSet, MOST_OF_A_KIND>& {
-        return known.choices[c] ? ruled_out_left[known.at[c]] : stuck;
-    };
-    std::array<uint64_t, KINDS> pairs{};
-    for (int c : pz.kinds) pairs[c] = pairs_of(partner, c);
-    std::array<int16_t, N> steps, run;
-    std::array<TileSet, N + 1> lying;
-    int best = -1, best_choices = 0, best_late = 0;
-    uint8_t best_ok = 0, best_together = 0;   // choices, and those the loose clearing took together
-    Kinds best_barred = 0;
+    Line l;
+    l.partner = partner;
+    l.may_pair = may_pair;
+    l.known = known;
+    for (int c : pz.kinds) l.stands_for[c] = kind_bit(c);
+    for (int c : pz.kinds) l.pairs[c] = pairs_of(partner, c);
+    Branch best;
     for (bool changed = true; changed;) {
         changed = false;
-        steps.fill(-1);
-        if (!pz.loosely_clears(partner, may_pair, &steps, nullptr, &stuck[0])) {
-            why = restate(blame(why_stuck(stuck[0], partner, may_pair)));
-            return false;
-        }
-        // The tiles that lay at each step of this clearing, found once for every kind to start from.
-        bool have_lying = false;
-        auto lying_at = [&](int16_t k) {
-            if (!have_lying) {
-                std::array<TileSet, N + 1> went{};   // went at each step
-                for (int w = 0; w < 3; ++w)
-                    for (uint64_t bits = pz.present.w[w]; bits; bits &= bits - 1) {
-                        const int x = w * 64 + __builtin_ctzll(bits);
-                        went[steps[x]].add(x);
-                    }
-                lying[0] = pz.present;
-                for (int i = 0; i < N; ++i)
-                    for (int w = 0; w < 3; ++w) lying[i + 1].w[w] = lying[i].w[w] & ~went[i].w[w];
-                have_lying = true;
-            }
-            return lying[std::min<int16_t>(k, N)];
-        };
-        best = -1;
-        bool kept = false;   // branching where the last turn did
-        int16_t first_paired = N;   // the first step of a tile this pass has paired
-        for (int c : pz.kinds) {
-            KindTiles t;
-            const int n = open_tiles(partner, c, t);
-            if (n == 0) continue;
-            uint8_t ok = 0, tog = 0, ruled_out = 0;
-            Kinds barred = 0;   // why the choices a nogood holds fail
-            TileSet from;
-            bool have_from = false;
-            int16_t first_step = 0;
-            for (int y = 1; y < n; ++y) {
-                if (!pz.can_pair(t[0], t[y]) || (known.choices[c] >> y & 1)) continue;
-                if (pz.taken_together(steps, t[0], t[y])) tog |= 1 << y;
-                auto m = partner;
-                auto mp = may_pair;
-                if (!pair_off(m, mp, t, n, y)) continue;
-                if (const Kinds held = nogood_held(c, pairs_of(m, c), pairs)) {
-                    barred |= held & ~kind_bit(c);
-                    continue;
-                }
-                if (n == 4 && pz.taken_together(steps, t[0], t[y]) &&
-                    pz.taken_together(steps, m[t[y == 1 ? 2 : 1]], t[y == 1 ? 2 : 1])) {
-                    ok |= 1 << y;
-                    continue;
-                }
-                if (n > 4 && (tog >> y & 1) && still_loose(t, n, y, mp, steps)) {
-                    ok |= 1 << y;
-                    continue;
-                }
-                if (n == 2) {
-                    ok |= 1 << y;
-                    continue;
-                }
-                // Until a tile of this kind, or of one paired since, went, the loose clearing did
-                // not look at their pairings.
-                if (!have_from) {
-                    first_step = first_paired;
-                    for (int k = 0; k < n; ++k) first_step = std::min(first_step, steps[t[k]]);
-                    from = lying_at(first_step);
-                    have_from = true;
-                }
-                // Or start where an order this choice cleared in above breaks, when that is later.
-                const std::array<int16_t, N>* base = &steps;
-                const TileSet* start = &from;
-                int16_t start_step = first_step;
-                TileSet from_order;
-                if (const int16_t at = known.cleared[c][y]) {
-                    const ClearingOrder& o = clearing_orders[at - 1];
-                    const Kinds since = paired_since(o.tick);
-                    const int16_t breaks = order_breaks(o.steps, since, m, mp);
-                    if (breaks == N) {
-                        ok |= 1 << y;
-                        continue;
-                    }
-                    from_order = pz.tiles_from(o.steps, breaks);
-                    for (Kinds k = since; k; k &= k - 1)   // partners that went with one taken pz.before
-                        for (int i = 0; i < pz.member_count[__builtin_ctzll(k)]; ++i) {
-                            const int16_t x = pz.members[__builtin_ctzll(k)][i];
-                            if (pz.present.has(x) && m[x] != NONE && o.steps[x] >= breaks && o.steps[m[x]] < breaks)
-                                from_order.drop(x);
-                        }
-                    if (size_of(from_order) < size_of(from))
-                        base = &o.steps, start = &from_order, start_step = breaks;
-                }
-                if (!pz.loosely_clears(m, mp, &run, start, &stuck[y])) {
-                    ruled_out |= 1 << y;
-                    continue;
-                }
-                ok |= 1 << y;
-                known.cleared[c][y] = 0;
-                if (clearing_orders.size() >= MOST_ORDERS) continue;
-                ClearingOrder o;
-                o.tick = ticks;
-                for (int x = 0; x < N; ++x)   // of partners taken apart pz.before, the second at the first's moment
-                    o.steps[x] = start->has(x) ? static_cast<int16_t>(start_step + run[x])
-                                 : pz.present.has(x) && m[x] != NONE ? std::min((*base)[x], (*base)[m[x]]) : (*base)[x];
-                clearing_orders.push_back(o);
-                known.cleared[c][y] = static_cast<int16_t>(clearing_orders.size());
-            }
-            if (ruled_out) {
-                std::array<TileSet, MOST_OF_A_KIND> left = left_of(c);
-                for (unsigned r = ruled_out; r; r &= r - 1) left[__builtin_ctz(r)] = stuck[__builtin_ctz(r)];
-                known.choices[c] |= ruled_out;
-                known.at[c] = static_cast<int32_t>(ruled_out_left.size());
-                ruled_out_left.push_back(left);
-            }
-            const int choices = __builtin_popcount(ok);
-            if (choices == 0) {
-                why = restate(why_refuted(c, t, n, known.choices[c], left_of(c)) | barred);
-                return false;
-            }
-            if (choices == 1) {   // the pz.clearings that ruled the others out saw a looser pairing: still sound
-                for (int k = 0; k < n; ++k) first_paired = std::min(first_paired, steps[t[k]]);
-                const Kinds reason = restate(why_refuted(c, t, n, known.choices[c], left_of(c)) | barred);
-                pair_off(partner, may_pair, t, n, __builtin_ctz(ok));
-                pairs[c] = pairs_of(partner, c);
-                known.choices[c] = 0;   // its first open tile is another now
-                known.cleared[c].fill(0);
-                known.paired_at[c] = ++ticks;
-                stands_for[c] = reason;
-                changed = true;
-                continue;
-            }
-            // The fewest choices for the most blame; of those alike, the kind the loose clearing gets to last.
-            int late = 0;
-            for (int k = 0; k < n; ++k) late = std::max<int>(late, steps[t[k]]);
-            const double mine = choices * (1 + blamed[best < 0 ? c : best]);
-            const double theirs = best_choices * (1 + blamed[c]);
-            const bool again = c == static_cast<int>(branch_kind);
-            if (!kept && (again || best < 0 || mine < theirs || (mine == theirs && late > best_late)))
-                best = c, best_choices = choices, best_late = late, best_ok = ok, best_together = ok & tog, best_barred = barred;
-            kept |= again;
-        }
+        if (!narrow(l, best, branch_kind, why, changed)) return false;
     }
-    branch_kind = static_cast<uint64_t>(best < 0 ? NO_KIND : best);
-    if (best < 0) {   // every tile paired, and the clearing took them all
-        order = steps;
-        partners = partner;
+    branch_kind = static_cast<uint64_t>(best.kind < 0 ? NO_KIND : best.kind);
+    if (best.kind < 0) {   // every tile paired, and the clearing took them all
+        order = l.steps;
+        partners = l.partner;
         return true;
     }
-    // The pairing differs from a child's only in kind `best`: a child's reason without it refutes this
-    // pairing as well, and the other choices need no trying.
-    KindTiles t;
-    const int n = open_tiles(partner, best, t);
-    Kinds failed = why_refuted(best, t, n, known.choices[best], left_of(best)) | best_barred;
-    Known below = known;
-    below.choices[best] = 0;
-    below.cleared[best].fill(0);
-    for (unsigned ok = best_together | (best_ok & ~best_together) << 8; ok; ok &= ok - 1) {   // those first
-        below.paired_at[best] = ++ticks;
-        auto m = partner;
-        auto mp = may_pair;
-        pair_off(m, mp, t, n, __builtin_ctz(ok) & 7);
-        Kinds child = 0;
-        if (pair_up(m, mp, below, order, partners, child)) return true;
-        if (pz.out_of_budget) return false;
-        if (!(child & kind_bit(best))) {
-            why = restate(child);
-            return false;
-        }
-        failed |= child & ~kind_bit(best);
-    }
-    why = restate(failed);
-    return false;
+    return branch_on(l, best, order, partners, why);
 }
 
 }  // namespace qv::solver

@@ -128,9 +128,53 @@ struct PartnerSearch {
                  std::array<int16_t, N>& order, std::array<int16_t, N>& partners, Kinds& why);
 
     // pair_up's work on a pairing not in the tables; `branch_kind` is where to branch, and gets where it did.
-    bool extend_pairing(std::array<int16_t, N> partner, std::array<uint8_t, N> may_pair, Known known,
+    bool extend_pairing(const std::array<int16_t, N>& partner, const std::array<uint8_t, N>& may_pair, const Known& known,
                         std::array<int16_t, N>& order, std::array<int16_t, N>& partners, Kinds& why,
                         uint64_t& branch_kind);
+
+    // One call of extend_pairing: the pairing as it grows there, and what the call knows of it.
+    struct Line {
+        std::array<int16_t, N> partner;
+        std::array<uint8_t, N> may_pair;
+        Known known;
+        std::array<uint64_t, KINDS> pairs{};   // each kind's pairs, for the nogoods
+        // A reason about the pairing now restated about the pairing the call began with: a kind paired
+        // here stands for the reasons its other choices failed.
+        std::array<Kinds, KINDS> stands_for;
+        std::array<TileSet, MOST_OF_A_KIND> stuck;   // the tiles each choice's clearing left; 0: the pass's own
+        std::array<int16_t, N> steps, run;            // the pass's clearing, a choice's
+        std::array<TileSet, N + 1> lying;             // the tiles that lay at each step of the pass's clearing
+        bool have_lying = false;
+        int16_t first_paired = N;                     // the first step of a tile the pass has paired
+    };
+    // What a pass found of one kind's choices for its first open tile (bit y for t[y]).
+    struct Choices {
+        uint8_t ok = 0, together = 0, ruled_out = 0;   // may still win; the clearing took together; ruled out
+        Kinds barred = 0;                              // why the choices a nogood holds fail
+    };
+    // The kind to branch on, with its choices.
+    struct Branch {
+        int kind = -1, choices = 0, late = 0;
+        uint8_t ok = 0, together = 0;
+        Kinds barred = 0;
+        bool kept = false;   // branching where the last turn did
+    };
+    Kinds restate(const Line& l, Kinds k) const;
+    const std::array<TileSet, MOST_OF_A_KIND>& left_of(const Line& l, int c) const;
+    Kinds why_refuted(const Line& l, int c, const KindTiles& t, int n);
+    Kinds paired_since(const Line& l, uint32_t tick) const;
+    TileSet lying_at(Line& l, int16_t k) const;
+    bool clears_as_it_went(const Line& l, const KindTiles& t, int n, int y, const std::array<int16_t, N>& m,
+                           const std::array<uint8_t, N>& mp, uint8_t together) const;
+    bool clears_choice(Line& l, int c, int y, const std::array<int16_t, N>& m,
+                       const std::array<uint8_t, N>& mp, const TileSet& from, int16_t first_step);
+    Choices weigh(Line& l, int c, const KindTiles& t, int n);
+    void keep_ruled_out(Line& l, int c, uint8_t ruled_out);
+    void take_only_choice(Line& l, int c, const KindTiles& t, int n, const Choices& ch);
+    void weigh_branch(const Line& l, Branch& best, int c, const KindTiles& t, int n, const Choices& ch,
+                      uint64_t branch_kind) const;
+    bool narrow(Line& l, Branch& best, uint64_t branch_kind, Kinds& why, bool& changed);
+    bool branch_on(Line& l, const Branch& best, std::array<int16_t, N>& order, std::array<int16_t, N>& partners, Kinds& why);
 };
 
 }  // namespace qv::solver

@@ -96,6 +96,8 @@ std::string key_word(int code)
 
 }  // namespace
 
+bool recording() { return out || record_path; }
+
 void recorder_start()
 {
     const char* path = std::getenv("QUORVANE_RECORD");

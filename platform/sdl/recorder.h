@@ -7,6 +7,7 @@ namespace platform::sdl {
 
 // Opens the file named by QUORVANE_RECORD; without it every call below does nothing.
 void recorder_start();
+bool recording();   // QUORVANE_RECORD named a file
 
 // Time as a replay counts it: 1 ms per input question, n per delay, real time while a key read blocks,
 // and the whole rounds an idle game's loop would have made while the window slept.

@@ -24,8 +24,10 @@ mergeInto(LibraryManager.library, {
     bellUntil: 0,
     clockBase: null,
     keys: null,        // the console codes of keys by name
+    handedOver: false, // another tab has the game now: this one's run stays where it stopped
 
     post: function (kind, a, b) {
+      if (QV.handedOver) return;
       QV.events.push([QV_FACTS.events[kind], a | 0, b | 0]);
       if (QV.wake) QV.wake();
     },
@@ -36,6 +38,7 @@ mergeInto(LibraryManager.library, {
     },
     // Runs the game on from a wait; the run's end comes back here as the exit it is, a crash as the page's to show.
     resume: function (wakeUp) {
+      if (QV.handedOver) return;
       try {
         wakeUp();
       } catch (e) {
@@ -43,6 +46,14 @@ mergeInto(LibraryManager.library, {
         if (Module['onAbort']) Module['onAbort'](e);
         throw e;
       }
+    },
+
+    // Another tab takes the game over: this run never wakes again, and the folder as it now stands, the game in
+    // progress with it, is stored once more before done(kept).
+    handOver: function (done) {
+      QV.handedOver = true;
+      QV.events = [];
+      QV.sync(done);
     },
 
     // The driver's coordinates of a page point: x twice the screen column, y the screen row.

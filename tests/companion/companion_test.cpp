@@ -13,6 +13,7 @@
 #include "model/solver.h"
 #include "store/merge.h"
 #include "store/play_record.h"
+#include "support/solver_boards.h"
 #include "support/test_support.h"
 #include "view/board_render.h"
 #include "view/play_screen.h"
@@ -24,13 +25,14 @@ using qv::TilePos;
 using qvtest::read_file;
 using qvtest::write_file;
 
-qvtest::RunResult run_db(const std::string& args)
+// Its standard output goes to `out` (read back only where it is db.out).
+qvtest::RunResult run_db(const std::string& args, const std::string& out = "db.out")
 {
-    std::string cmd = qvtest::quoted(qvtest::game_dir() / "quorvane-db") + " " + args + " >db.out 2>db.err </dev/null";
+    std::string cmd = qvtest::quoted(qvtest::game_dir() / "quorvane-db") + " " + args + " >" + out + " 2>db.err </dev/null";
     int ws = std::system(cmd.c_str());
     qvtest::RunResult r;
     r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-    r.out = read_file("db.out");
+    r.out = out == "db.out" ? read_file("db.out") : "";
     r.err = read_file("db.err");
     return r;
 }
@@ -93,6 +95,7 @@ std::string code_of(const qv::BoardRecord& r)
 TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
 {
     write_file("one.db", database({deals[0]}));
+    write_file("-one.db", database({deals[0]}));
     write_file("empty.db", word(0));
     write_file("tiny.db", "\x01");
     write_file("cut.sav", save_file(deals[0], deals[0]).substr(0, 3553));
@@ -132,9 +135,13 @@ TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
         {"code own.db 0", 2, "quorvane-db: \"0\" is no board number (1 to 32767)\n" + code_usage},
         {"code own.db", 2, "quorvane-db: own.db: the database holds 3 boards: say which, 1 to 3\n" + code_usage},
         {"code own.db -3", 2, "quorvane-db: \"-3\" is no board number (1 to 32767)\n" + code_usage},
-        {"code own.db 4", 1, "quorvane-db: own.db: the database holds 3 boards, no board 4\n"},
-        {"code one.db 2", 1, "quorvane-db: one.db: the database holds 1 board, no board 2\n"},
+        {"code own.db 4", 2, "quorvane-db: own.db: board 4 of 3\n" + code_usage},
+        {"code one.db 2", 2, "quorvane-db: one.db: board 2 of 1\n" + code_usage},
+        {"code -one.db", 2, "quorvane-db: code: unknown option -one.db\n" + code_usage},
+        {"code -- -one.db", 0, "", code_of(deals[0]) + "\n"},
+        {"code -- own.db --", 2, "quorvane-db: \"--\" is no board number (1 to 32767)\n" + code_usage},
         {"code empty.db", 1, "quorvane-db: empty.db: the database holds 0 boards\n"},
+        {"code empty.db 1", 2, "quorvane-db: empty.db: board 1 of 0\n" + code_usage},
         {"code tiny.db", 1, "quorvane-db: tiny.db: byte 0: no count: the file holds 1 byte\n"},
         {"code cut.sav", 1, "quorvane-db: cut.sav: byte 3553: cut short: 3553 bytes, where a save file holds 3554\n"},
         {"solve long.sav", 1, "quorvane-db: long.sav: byte 3554: too long: 1 byte more than the 3554 of a save file\n"},
@@ -173,12 +180,33 @@ TEST_F(Companion, EachWrongCommandLineAndDamagedFileGetsItsOwnMessageAndStatus)
     // With no command, or one it does not know, the whole usage; --help gives the same on stdout.
     auto help = run_db("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"list", "check", "show", "code", "add", "merge", "solve"})
+    for (const char* command : {"list", "check", "show", "code", "add", "merge", "solve", "hint"})
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     EXPECT_EQ(run_db("").err, help.out);
     auto unknown = run_db("frobnicate own.db");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "quorvane-db: no command \"frobnicate\"\n" + help.out);
+}
+
+// Output that cannot be written is a failure, whatever the command did: a message and status 1.
+TEST_F(Companion, AFullStandardOutputIsAFailureOfEveryCommandThatPrints)
+{
+    qvtest::copy_resources();
+    write_file("one.db", database({deals[0]}));
+    const std::string code = code_of(deals[3]);
+    const char* commands[] = {"--help", "list own.db", "list --solve one.db", "check own.db", "code own.db 2",
+                              "solve one.db", "show one.db -o -", "merge game/quorvane.db own.db"};
+    qvtest::fs::create_directories("game");
+    write_file("game/quorvane.db", database({deals[4]}));
+    for (const std::string args : commands) {
+        auto r = run_db(args, "/dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "quorvane-db: standard output: No space left on device\n") << args;
+    }
+    auto added = run_db("add new.db " + code, "/dev/full");
+    EXPECT_EQ(added.status, 1);
+    EXPECT_TRUE(read_file("new.db") == database({deals[3]})) << "the database is written all the same";
+    EXPECT_EQ(run_db("code own.db 9", "/dev/full").status, 2) << "a usage fault stays one";
 }
 
 TEST_F(Companion, TheBoardNumberMayBeLeftOutForAFileOfOneBoard)
@@ -303,6 +331,8 @@ TEST_F(Companion, CheckNamesEachBadPartWithItsOffset)
         {"sound.sav", save_file(deals[0], empty), nullptr},
         {"count.sav", save_file(deals[0], deals[0], 80), "save file: byte 3552: the undo count 80 is outside 0..72"},
         {"live.sav", save_file(deals[0], with(empty, 0, 3, 0)), "save file: byte 1200: live board: cell (0,0,0)"},
+        {"other.sav", save_file(deals[0], deals[1]),
+         "save file: byte 1200: the live board is no position its starting board leaves by taking pairs"},
         {"start.sav", save_file(with(deals[0], 80, 0xFF, 0xFF), deals[0]), "save file: byte 80: starting board"},
     };
     for (const Case& c : cases) {
@@ -461,7 +491,12 @@ TEST_F(Companion, ShowDrawsExactlyTheGamesStartScreen)
     EXPECT_EQ(be32(16), 640);   // the header's width and height
     EXPECT_EQ(be32(20), 480);
 
-    EXPECT_EQ(run_db("show one.db 2 -o two.png").status, 1);
+    // "-o -": the same picture on standard output, and no file called "-".
+    ASSERT_EQ(run_db("show one.db 1 -o -", "piped.png").status, 0);
+    EXPECT_TRUE(read_file("piped.png") == start);
+    EXPECT_FALSE(qvtest::fs::exists("-"));
+
+    EXPECT_EQ(run_db("show one.db 2 -o two.png").status, 2);
     EXPECT_FALSE(qvtest::fs::exists("two.png"));
     EXPECT_EQ(run_db("show one.db 1 -o nodir/x.png").status, 1);
 }
@@ -502,6 +537,22 @@ TEST_F(Companion, CodesRoundTripAndAMistypedCodeIsRefused)
     EXPECT_TRUE(read_file("link.db") == database({deals[0], deals[1]}));
     EXPECT_EQ(run_db("add link.db https://example.org/?board=#" + codes[2]).err,
               "quorvane-db: code 1 is refused: it has 0 characters, a code has 141; nothing was added\n");
+    // As the page reads its address: percent-encoded, the name too, and the first "board" of the query.
+    std::string encoded;
+    for (char c : codes[2]) encoded += "%" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789abcdef"[c & 15];
+    auto percent = run_db("add link.db 'https://example.org/?%62oard=" + encoded + "&board=" + codes[3] + "' " +
+                          "'https://example.org/?next=board%3D" + codes[3] + "&board=" + codes[4].substr(0, 70) + "%" +
+                          codes[4].substr(70) + "'");
+    EXPECT_EQ(percent.err, "quorvane-db: code 2 is refused: it has 142 characters, a code has 141; nothing was added\n");
+    percent = run_db("add link.db 'https://example.org/?%62oard=" + encoded + "&board=" + codes[3] + "#board=x'");
+    EXPECT_EQ(percent.out, "added 1, already stored 0: 3 boards\n") << percent.err;
+    EXPECT_TRUE(read_file("link.db") == database({deals[0], deals[1], deals[2]}));
+
+    // An empty file is an empty database, as the game takes it.
+    write_file("empty.db", "");
+    auto into_empty = run_db("add empty.db " + codes[5]);
+    EXPECT_EQ(into_empty.out, "added 1, already stored 0: 1 board\n") << into_empty.err;
+    EXPECT_TRUE(read_file("empty.db") == database({deals[5]}));
 
     std::string swapped = codes[1];
     std::swap(swapped[40], swapped[41]);
@@ -645,11 +696,135 @@ TEST_F(Companion, SolveSaysWhenABoardHasNoSolution)
     };
     put(5, 3, 0, 19);
     put(5, 3, 1, 19);
-    write_file("stuck.sav", save_file(deals[0], stacked));
+    // A deal still, its two 19s traded onto those cells, so that the stack is what its start leaves.
+    qv::Board start;
+    qv::record_to_board(deals[0], start);
+    for (TilePos at : {TilePos{5, 3, 0}, TilePos{5, 3, 1}})
+        for (TilePos p : qv::layout_table)
+            if (start.at(p) == 19 && !(p == TilePos{5, 3, 0}) && start.at(at) != 19) std::swap(start.at(p), start.at(at));
+    qv::BoardRecord traded;
+    qv::board_to_record(start, traded);
+    write_file("stuck.sav", save_file(traded, stacked));
     auto r = run_db("solve stuck.sav 1");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "no solution: no order of play clears this board\n");
-    EXPECT_EQ(run_db("solve stuck.sav 2").status, 1);
+    EXPECT_EQ(run_db("solve stuck.sav 2").status, 2);
+}
+
+// A save file of a game played from `start` by `played`, its undo list holding every pair.
+std::string save_of_game(const qv::BoardRecord& start, const std::vector<qv::SolvedPair>& played)
+{
+    qv::Board b;
+    qv::record_to_board(start, b);
+    std::string undo;
+    for (const qv::SolvedPair& p : played) {
+        for (TilePos t : {p.second, p.first}) undo += word(b.at(t)) + word(t.col) + word(t.row) + word(t.layer);
+        b.at(p.first) = b.at(p.second) = NO_TILE;
+    }
+    qv::BoardRecord live;
+    qv::board_to_record(b, live);
+    return bytes_of(start) + bytes_of(live) + undo + std::string(1152 - undo.size(), '\0') +
+           word(static_cast<int>(played.size()));
+}
+
+// Games of one deal: ten pairs of a winning line; then a pair that loses the board; then one pair more.
+TEST_F(Companion, HintGivesAPairThatKeepsTheBoardClearableOrTheMovesToUndo)
+{
+    int clock = 700;
+    qv::Board deal, b;
+    std::vector<qv::SolvedPair> played;
+    qv::SolvedPair losing{};
+    for (bool found = false; !found; ++clock) {
+        qv::record_to_board(deal_for_clock(clock), deal);
+        const qv::SolveResult line = qv::solve_board(deal);
+        if (line.outcome != qv::SolveOutcome::solved) continue;
+        played.assign(line.pairs.begin(), line.pairs.begin() + 10);
+        b = deal;
+        for (const qv::SolvedPair& p : played) b.at(p.first) = b.at(p.second) = NO_TILE;
+        for (auto [x, y] : qvtest::free_pairs(b, qv::game_deck())) {
+            qv::Board after = b;
+            after.at(x) = after.at(y) = NO_TILE;
+            if (found || qv::solve_board(after).outcome != qv::SolveOutcome::no_solution) continue;
+            losing = {x, y};
+            found = true;
+        }
+    }
+    const qv::BoardRecord start = deal_for_clock(--clock);
+    write_file("good.sav", save_of_game(start, played));
+    write_file("good.tmp", bytes_of(start));
+    for (const char* file : {"good.sav", "good.tmp"}) {
+        qv::Board on = std::string(file) == "good.sav" ? b : deal;
+        auto r = run_db(std::string("hint ") + file);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto pairs = parse_pairs(r.out);
+        ASSERT_EQ(pairs.size(), 1u) << r.out;
+        auto [x, y] = pairs[0];
+        bool listed = false;
+        for (auto [u, v] : qvtest::free_pairs(on, qv::game_deck())) listed |= (u == x && v == y) || (u == y && v == x);
+        ASSERT_TRUE(listed) << file << ": " << r.out;
+        on.at(x) = on.at(y) = NO_TILE;
+        EXPECT_EQ(qv::solve_board(on).outcome, qv::SolveOutcome::solved) << file;
+    }
+    played.push_back(losing);
+    b.at(losing.first) = b.at(losing.second) = NO_TILE;
+    write_file("lost.sav", save_of_game(start, played));
+    const auto next = qvtest::free_pairs(b, qv::game_deck()).front();
+    played.push_back({next.first, next.second});
+    write_file("later.sav", save_of_game(start, played));
+
+    // A deal no order of play clears, two pairs into it; the same with an undo list that took a tile
+    // that was not free.
+    qv::Board lost;
+    int lost_clock = 700;
+    for (; qv::record_to_board(deal_for_clock(lost_clock), lost), qv::solve_board(lost).outcome != qv::SolveOutcome::no_solution;)
+        ++lost_clock;
+    std::vector<qv::SolvedPair> two;
+    qv::Board l = lost;
+    for (int k = 0; k < 2; ++k) {
+        const auto p = qvtest::free_pairs(l, qv::game_deck()).front();
+        two.push_back({p.first, p.second});
+        l.at(p.first) = l.at(p.second) = NO_TILE;
+    }
+    write_file("stuck.sav", save_of_game(deal_for_clock(lost_clock), two));
+    write_file("stuck.tmp", bytes_of(deal_for_clock(lost_clock)));
+    qv::SolvedPair blocked{};   // a matching pair, one of them blocked, that leaves the board lost
+    bool found = false;
+    for (TilePos x : qv::layout_table)
+        for (TilePos y : qv::layout_table) {
+            if (found || !(x.layer < y.layer) || !qv::tiles_match(lost.at(x), lost.at(y)) ||
+                !qv::is_blocked(lost, x.col, x.row, x.layer))
+                continue;
+            qv::Board after = lost;
+            after.at(x) = after.at(y) = NO_TILE;
+            found = qv::solve_board(after).outcome == qv::SolveOutcome::no_solution;
+            blocked = {x, y};
+        }
+    ASSERT_TRUE(found);
+    write_file("unfree.sav", save_of_game(deal_for_clock(lost_clock), {blocked}));
+    write_file("one.db", database({deals[0]}));
+    struct Case {
+        const char* args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"hint lost.sav", 0, "can no longer be cleared: undo 1 move\n", ""},
+        {"hint later.sav", 0, "can no longer be cleared: undo 2 moves\n", ""},
+        {"hint stuck.sav", 0, "cannot be cleared, not even from its start: no undo helps\n", ""},
+        {"hint stuck.tmp", 0, "cannot be cleared as dealt (a current-game file holds no moves to undo)\n", ""},
+        {"hint unfree.sav", 1, "", "quorvane-db: unfree.sav: the undo list replays no game: a pair it names was not free and matching\n"},
+        {"hint one.db", 2, "", "quorvane-db: hint takes a save file or a current-game file, not a database\nUsage: quorvane-db hint FILE\n"},
+        {"hint lost.sav 1", 2, "", "quorvane-db: hint takes one save file or current-game file\nUsage: quorvane-db hint FILE\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = run_db(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    // solve takes the save file's live board, not its start: its line plays on from there.
+    auto solved = parse_pairs(run_db("solve good.sav").out);
+    EXPECT_EQ(solved.size(), 62u);
 }
 
 }  // namespace

@@ -19,15 +19,32 @@ constexpr const char* WIN_FROM_SAVE =
 
 struct GameFilesRun : ::testing::Test {
     qvtest::TempDir dir;
-    std::string start = dbtest::record_bytes(dbtest::deal_record(777));
+    std::string start = ends_of_the_middle_row_a_pair(dbtest::record_bytes(dbtest::deal_record(777)));
 
     void SetUp() override { qvtest::copy_resources(); }
+
+    static std::size_t at(int col) { return 2 * static_cast<std::size_t>(qv::cell_index(col, 3, 0)); }
+
+    // A deal still, its tiles traded so that the two ends of the middle row hold the same kind.
+    static std::string ends_of_the_middle_row_a_pair(std::string deal)
+    {
+        const std::string left = deal.substr(at(0), 2);
+        for (qv::TilePos p : qv::layout_table) {
+            const std::size_t i = 2 * static_cast<std::size_t>(qv::cell_index(p.col, p.row, p.layer));
+            if (i != at(0) && deal.compare(i, 2, left) == 0) {
+                deal.replace(i, 2, deal.substr(at(14), 2));
+                deal.replace(at(14), 2, left);
+                break;
+            }
+        }
+        return deal;
+    }
 
     // A save whose live board holds only the two free tiles at the ends of the middle row, a pair.
     std::string crafted_save() const
     {
         std::string live(1200, '\xFF');
-        for (int col : {0, 14}) live.replace(2 * qv::cell_index(col, 3, 0), 2, std::string("\x05\x00", 2));
+        for (int col : {0, 14}) live.replace(at(col), 2, start.substr(at(col), 2));
         return start + live + std::string(1152, '\0') + dbtest::count_bytes(0);
     }
 };

@@ -290,6 +290,18 @@ if [ "$case" = deb ]; then
     need readelf binutils
     (cd "$tmp" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) ||
         { cat "$tmp/cpack.log"; fail "cpack -G DEB failed"; }
+    # Without dpkg-shlibdeps on the PATH, no package at all rather than one that depends on nothing.
+    mkdir "$tmp/no-dpkg-dev"
+    for f in /usr/bin/* /usr/sbin/*; do
+        [ "${f##*/}" = dpkg-shlibdeps ] || ln -sf "$f" "$tmp/no-dpkg-dev/${f##*/}"
+    done
+    (cd "$tmp" && PATH=$tmp/no-dpkg-dev "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/nodeps" \
+        >"$tmp/nodeps.log" 2>&1) && fail "without dpkg-shlibdeps cpack made a package"
+    grep -q "dpkg-shlibdeps (Debian's dpkg-dev) is missing" "$tmp/nodeps.log" ||
+        { cat "$tmp/nodeps.log"; fail "without dpkg-shlibdeps cpack did not say why it failed"; }
+    compgen -G "$tmp/nodeps/*.deb" >/dev/null && fail "without dpkg-shlibdeps a package was left"
+    echo "deb: without dpkg-shlibdeps, no package and the reason"
+
     debs=("$tmp"/pkg/quorvane_*.deb)
     [ ${#debs[@]} -eq 1 ] && [ -s "${debs[0]}" ] || fail "cpack made no single package: ${debs[*]}"
     deb=${debs[0]}

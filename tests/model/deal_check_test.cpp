@@ -116,4 +116,42 @@ TEST(DealCheck, UndoLists)
     }
 }
 
+// A game's live board against its starting board: only pairs that match may be gone.
+TEST(DealCheck, ALiveBoardComesFromItsStart)
+{
+    const Board start = dealt();
+    auto take = [&start](Board& b, qv::TileCode one, qv::TileCode other) {
+        b.at(first_of(start, one)) = NO_TILE;
+        qv::TilePos p = first_of(start, other);
+        if (one == other)   // the second tile of that kind
+            for (const qv::TilePos& q : qv::layout_table)
+                if (!(q == first_of(start, one)) && start.at(q) == other) p = q;
+        b.at(p) = NO_TILE;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Board&)> change;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"as dealt", [](Board&) {}, true},
+        {"a pair of one kind gone", [&](Board& b) { take(b, 6, 6); }, true},
+        {"two seasons of two kinds gone", [&](Board& b) { take(b, qv::FIRST_SEASON, qv::LAST_SEASON); }, true},
+        {"two pairs gone", [&](Board& b) { take(b, 6, 6), take(b, qv::FIRST_FLOWER, qv::FIRST_FLOWER + 1); }, true},
+        {"all gone", [](Board& b) { b.cells.fill(NO_TILE); }, true},
+        {"two tiles that do not match gone", [&](Board& b) { take(b, 6, 7); }, false},
+        {"a season and a flower gone", [&](Board& b) { take(b, qv::FIRST_SEASON, qv::FIRST_FLOWER); }, false},
+        {"one tile gone", [&](Board& b) { b.at(first_of(start, 6)) = NO_TILE; }, false},
+        {"a tile of another kind", [&](Board& b) { b.at(first_of(start, 6)) = 7; }, false},
+        {"two tiles swapped", [](Board& b) { std::swap(b.at(6, 3, 4), b.at(0, 3, 0)); }, false},
+        {"a tile where the start has none", [](Board& b) { b.at(0, 0, 0) = 5; }, false},
+        {"another deal's board", [](Board& b) { std::reverse(b.cells.begin(), b.cells.end()); }, false},
+    };
+    for (const Case& c : cases) {
+        Board live = start;
+        c.change(live);
+        EXPECT_EQ(qv::comes_from_start(start, live), c.fits) << c.what;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/board.h"
+#include "model/rules.h"
 #include "reliability/game_boards.h"
 #include "res/font.h"
 #include "session/label_text.h"
@@ -34,20 +35,28 @@ struct NearlyWon {
     std::string save, keys, start = deal(71);
     NearlyWon()
     {
-        std::vector<qv::TilePos> row0;
+        // Two tiles of the deal's that match, alone on the live board: the restored game is one pair from won.
+        qv::Board dealt;
+        qv::record_to_board(dbtest::deal_record(71), dealt);
+        qv::TilePos a{}, b{};
         for (const auto& p : qv::layout_table)
-            if (p.layer == 0 && p.row == 0) row0.push_back(p);
-        const qv::TilePos a = row0.front(), b = row0.back();
+            for (const auto& q : qv::layout_table)
+                if (p.layer == 0 && q.layer == 0 && p.col < q.col && qv::tiles_match(dealt.at(p), dealt.at(q)) &&
+                    a.col == b.col)
+                    a = p, b = q;
         qv::Board live;
         live.cells.fill(qv::NO_TILE);
-        live.at(a) = live.at(b) = 7;
+        live.at(a) = dealt.at(a);
+        live.at(b) = dealt.at(b);
         qv::BoardRecord r;
         qv::board_to_record(live, r);
         save = start + std::string(r.begin(), r.end()) + std::string(1154, '\0');
         keys = "mouse none\nwait 30\nkey R\nkey Enter\nwait 30\n";
         for (int c = 0; c < a.col; ++c) keys += "key Right\n";
+        for (int w = 0; w < a.row; ++w) keys += "key Down\n";
         keys += "key Enter\n";
         for (int c = a.col; c < b.col; ++c) keys += "key Right\n";
+        for (int w = a.row; w != b.row; w = (w + 1) % qv::ROWS) keys += "key Down\n";
         keys += "key Enter\nwait 50\n";
     }
 };

@@ -21,26 +21,26 @@ constexpr SetFile SETS[] = {{"sym20x23.dat", 45}, {"sym10x10.dat", 11}, {"sym30x
                             {"sym30x10.dat", 3},  {"sym16x16.dat", 2},  {"sym50x50.dat", 1}};
 
 // Small stand-ins for the real art: the counts matter here, not the sizes. Image i has pixel value i.
-void write_set(const char* name, int images)
+void write_set(const fs::path& name, int images)
 {
     std::string raw;
     for (int i = 0; i < images; ++i) raw += filled_record(2, 3, static_cast<char>(i));
     write_packed(name, raw);
 }
 
-void write_all_resources()
+void write_all_resources(const fs::path& dir = ".")
 {
     std::string font;
     for (int i = 0; i < 256; ++i) font += filled_record(8, 8, static_cast<char>(i & 1));
-    write_packed("fnt07x07.dat", font);
-    for (const SetFile& s : SETS) write_set(s.name, s.images);
+    write_packed(dir / "fnt07x07.dat", font);
+    for (const SetFile& s : SETS) write_set(dir / s.name, s.images);
 }
 
 // The death-test child sends standard output to a file, so the bell can be checked afterwards.
 void load_with_stdout_to_file()
 {
     std::freopen("out.txt", "w", stdout);
-    qv::load_assets();
+    std::exit(qv::load_assets());   // as the entry ends the run
 }
 
 TEST(LoadAssets, MissingFontFailsBeforeAnyDot)
@@ -90,14 +90,22 @@ TEST(LoadAssets, SetWithTooFewImagesIsRefused)
     }
 }
 
-TEST(LoadAssets, FontFormatErrorEndsWithStatus1WithoutBell)
+TEST(LoadAssets, FontFormatAndMemoryErrorsEndWithStatus1WithoutBell)
 {
-    TempDir dir;
-    write_all_resources();
-    write_packed("fnt07x07.dat", filled_record(8, 8, 1) + filled_record(7, 8, 1));
-    EXPECT_EXIT(load_with_stdout_to_file(), ::testing::ExitedWithCode(1), "^Loading \\.\\.\\.Error in font library\\.\n$");
-    EXPECT_EQ(read_file("out.txt"), "mcga mode not initialized, cannot reset mode!\r\n");
-    EXPECT_TRUE(no_temporary_files());
+    struct Case {
+        std::string font;
+        const char* line;
+    };
+    const Case cases[] = {{filled_record(8, 8, 1) + filled_record(7, 8, 1), "Error in font library\\.\n"},
+                          {record(0, 8, ""), "Out of memory loading font!\n"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_all_resources();
+        write_packed("fnt07x07.dat", c.font);
+        EXPECT_EXIT(load_with_stdout_to_file(), ::testing::ExitedWithCode(1), std::string("^Loading \\.\\.\\.") + c.line + "$");
+        EXPECT_EQ(read_file("out.txt"), "mcga mode not initialized, cannot reset mode!\r\n");
+        EXPECT_TRUE(no_temporary_files());
+    }
 }
 
 // Without any backend the picture cannot open, as on an adapter without mode 13h.
@@ -142,6 +150,48 @@ TEST(LoadAssets, AllFilesPresentGiveSixDotsTheRolesAndABlueScreen)
     write_all_resources();
     EXPECT_EXIT(load_and_check_roles(), ::testing::ExitedWithCode(0), "^Loading \\.\\.\\.\\.\\.\\.\\.\\.\\.roles ok$");
     EXPECT_TRUE(no_temporary_files());
+}
+
+// The companion's way: any folder, read-only too, nothing written anywhere, the roles filled.
+TEST(LoadAssetSet, ReadsAReadOnlyFolderQuietlyIntoTheRoles)
+{
+    TempDir dir;
+    fs::create_directory("art.v1");
+    write_all_resources("art.v1");
+    fs::permissions("art.v1", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const qv::AssetLoad load = qv::load_asset_set(fs::absolute("art.v1").string());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    fs::permissions("art.v1", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(load.failure, qv::AssetFailure::none);
+    EXPECT_EQ(qv::sprite_set_size(qv::tile_sprites), 45);
+    EXPECT_NE(qv::win_sprite, nullptr);
+    EXPECT_EQ(qv::season_sprites[1]->pixels[0], 23);
+    EXPECT_EQ(qv::options_button_sprite->pixels[0], 1);
+    EXPECT_EQ(qv::glyph_table[1].pixels[0], 15);
+    EXPECT_EQ(std::distance(fs::directory_iterator("art.v1"), fs::directory_iterator{}), 7);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 1);
+}
+
+// A failure names its file and leaves the pictures the game had.
+TEST(LoadAssetSet, AFailureNamesItsFileAndKeepsTheRoles)
+{
+    TempDir dir;
+    write_all_resources();
+    ASSERT_EQ(qv::load_asset_set(".").failure, qv::AssetFailure::none);
+    const qv::SpriteSet tiles = qv::tile_sprites;
+    write_set("sym30x10.dat", 2);   // one refusal short
+    const qv::AssetLoad short_set = qv::load_asset_set(".");
+    EXPECT_EQ(short_set.failure, qv::AssetFailure::cannot_load);
+    EXPECT_STREQ(short_set.file, "sym30x10.dat");
+    EXPECT_EQ(qv::tile_sprites, tiles);
+    fs::remove("fnt07x07.dat");
+    const qv::AssetLoad no_font = qv::load_asset_set(".");
+    EXPECT_EQ(no_font.failure, qv::AssetFailure::cannot_load);
+    EXPECT_STREQ(no_font.file, "fnt07x07.dat");
 }
 
 TEST(LoadAssets, BeepWritesTheBellCharacter)

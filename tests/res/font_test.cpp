@@ -1,4 +1,4 @@
-// font_test.cpp: the font reader, its fatal errors, and text, label and frame drawing.
+// font_test.cpp: the font reader, the fonts it refuses, and text, label and frame drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,39 +85,39 @@ TEST(FontFile, EmptyPackedFontLoadsZeroGlyphs)
     EXPECT_TRUE(no_temporary_files());
 }
 
-struct FatalCase {
+struct RefusedCase {
     const char* what;
     std::string raw;
-    const char* message;
+    int16_t result;
 };
 
-void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
-class FontFatal : public ::testing::TestWithParam<FatalCase> {};
+class FontRefused : public ::testing::TestWithParam<RefusedCase> {};
 
-// The notice of the never-set graphics mode comes first, on standard output.
-TEST_P(FontFatal, RestoresTheModeThenExitsWithStatus1)
+// A font that is not ours is said by the result alone (start-up writes its line and ends the run), and
+// leaves no glyph of it behind.
+TEST_P(FontRefused, GivesItsResultAndKeepsNoGlyph)
 {
     TempDir dir;
-    const FatalCase& c = GetParam();
+    const RefusedCase& c = GetParam();
     write_file("f.bin", c.raw);
-    EXPECT_EXIT(
-        {
-            std::freopen("out.txt", "w", stdout);
-            qv::read_font_file("f.bin", 15, 1);
-        },
-        ::testing::ExitedWithCode(1), std::string("^") + c.message + "$");
-    EXPECT_EQ(read_file("out.txt"), "mcga mode not initialized, cannot reset mode!\r\n");
+    write_packed("fnt.dat", c.raw);
+    for (int16_t got : {qv::read_font_file("f.bin", 15, 1), qv::unpack_font("fnt.dat", 15, 1)}) {
+        EXPECT_EQ(got, c.result);
+        EXPECT_TRUE(std::all_of(qv::glyph_table.begin(), qv::glyph_table.end(),
+                                [](const qv::Sprite& g) { return g.pixels == nullptr && g.width == 0; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Font, FontFatal,
-    ::testing::Values(FatalCase{"two_sizes", glyphs(3, 8, 8) + glyphs(1, 8, 7), "Error in font library\\.\n"},
-                      FatalCase{"ends_inside_a_header", glyphs(1, 2, 2) + "\x05", "Error in font library\\.\n"},
-                      FatalCase{"more_than_256_glyphs", glyphs(257, 1, 1), "Error in font library\\.\n"},
-                      FatalCase{"zero_height", record(0, 8, ""), "Out of memory loading font!\n"},
-                      FatalCase{"zero_size", glyphs(1, 0, 0), "Out of memory loading font!\n"},
-                      FatalCase{"size_wraps_to_zero", record(256, 256, ""), "Out of memory loading font!\n"}),
+    Font, FontRefused,
+    ::testing::Values(RefusedCase{"two_sizes", glyphs(3, 8, 8) + glyphs(1, 8, 7), qv::FONT_FORMAT_ERROR},
+                      RefusedCase{"ends_inside_a_header", glyphs(1, 2, 2) + "\x05", qv::FONT_FORMAT_ERROR},
+                      RefusedCase{"more_than_256_glyphs", glyphs(257, 1, 1), qv::FONT_FORMAT_ERROR},
+                      RefusedCase{"zero_height", record(0, 8, ""), qv::FONT_OUT_OF_MEMORY},
+                      RefusedCase{"zero_size", glyphs(1, 0, 0), qv::FONT_OUT_OF_MEMORY},
+                      RefusedCase{"size_wraps_to_zero", record(256, 256, ""), qv::FONT_OUT_OF_MEMORY}),
     [](const auto& p) { return std::string(p.param.what); });
 
 // ---- drawing ------------------------------------------------------------------

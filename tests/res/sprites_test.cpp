@@ -114,16 +114,26 @@ TEST(SpriteFile, LoadUnpacksThePackedSet)
     EXPECT_TRUE(no_temporary_files());
 }
 
-TEST(SpriteFile, RequireWritesTheDotThenFailsWithStatus2AndTheBell)
+// In memory: no temporary file, any path, and the same refusals as the start-up loader's.
+TEST(SpriteFile, UnpackReadsThePackedSetInMemory)
 {
     TempDir dir;
-    EXPECT_EXIT(
-        {
-            std::freopen("out.txt", "w", stdout);
-            qv::require_sprite_set("sym99.dat");
-        },
-        ::testing::ExitedWithCode(2), "^\\. Cannot load: sym99\\.dat\n$");
-    EXPECT_EQ(read_file("out.txt"), "\a");
+    fs::create_directory("a.dir");
+    write_packed("a.dir/sym.dat", filled_record(10, 10, 4) + filled_record(10, 10, 5));
+    write_file("plain.dat", filled_record(10, 10, 4));
+    write_packed("empty_record.dat", filled_record(10, 10, 4) + record(0, 8, ""));
+    write_packed("empty.dat", "");
+    qv::SpriteSet set = qv::unpack_sprite_set("a.dir/sym.dat");
+    ASSERT_EQ(qv::sprite_set_size(set), 2);
+    EXPECT_EQ(pixels_of(set[1]), std::vector<uint8_t>(100, 5));
+    qv::free_sprite_set(set);
+    EXPECT_EQ(std::distance(fs::directory_iterator("a.dir"), fs::directory_iterator{}), 1);   // nothing beside it
+    EXPECT_EQ(qv::unpack_sprite_set("absent.dat"), nullptr);
+    EXPECT_EQ(qv::unpack_sprite_set("plain.dat"), nullptr);   // not packed
+    EXPECT_EQ(qv::unpack_sprite_set("empty_record.dat"), nullptr);
+    qv::SpriteSet none = qv::unpack_sprite_set("empty.dat");
+    EXPECT_EQ(qv::sprite_set_size(none), 0);
+    qv::free_sprite_set(none);
     EXPECT_TRUE(no_temporary_files());
 }
 

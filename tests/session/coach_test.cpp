@@ -16,6 +16,7 @@
 #include "store/game_files.h"
 #include "store/play_record.h"
 #include "store/resume.h"
+#include "support/scripted_win.h"
 
 namespace {
 
@@ -145,11 +146,18 @@ TEST_F(Coached, TheMachinesRequestTakesMovesBackWithoutAQuestion)
     const qv::BoardRecord start = dbtest::deal_record(91);
     qv::record_to_board(start, qv::board);
     qv::write_current_game();
-    for (int i = 0; i < 6; i += 2) qv::remove_pair(qv::layout_table[i], qv::layout_table[i + 1]);
-    const qv::Board after_one = [] {
-        qv::Board b = qv::board;
-        return b;
-    }();
+    std::vector<std::pair<qv::TilePos, qv::TilePos>> taken;
+    for (int n = 0; n < 3; ++n) {
+        const std::vector<qv::TilePos> open = qvtest::free_tiles();
+        for (size_t i = 0; i < open.size() && taken.size() == static_cast<size_t>(n); ++i)
+            for (size_t j = i + 1; j < open.size() && taken.size() == static_cast<size_t>(n); ++j)
+                if (qv::tiles_match(qv::board.at(open[i]), qv::board.at(open[j]))) {
+                    qv::remove_pair(open[i], open[j]);
+                    taken.push_back({open[i], open[j]});
+                }
+        ASSERT_EQ(taken.size(), static_cast<size_t>(n + 1)) << "a free pair to take";
+    }
+    const qv::Board after_three = qv::board;
     ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
     ASSERT_EQ(std::rename(qv::SAVE_FILE, qv::RUN_FILE), 0);
     watching(true);
@@ -160,9 +168,9 @@ TEST_F(Coached, TheMachinesRequestTakesMovesBackWithoutAQuestion)
     EXPECT_EQ(last[3552], 1) << "one pair left taken";
     qv::Board expect;
     qv::record_to_board(start, expect);
-    expect.at(qv::layout_table[0]) = qv::NO_TILE, expect.at(qv::layout_table[1]) = qv::NO_TILE;
+    expect.at(taken[0].first) = qv::NO_TILE, expect.at(taken[0].second) = qv::NO_TILE;
     EXPECT_TRUE(live_of(last).cells == expect.cells);
-    EXPECT_FALSE(after_one.cells == expect.cells);
+    EXPECT_TRUE(live_of(shown.front()).cells == after_three.cells) << "the game taken up first";
     EXPECT_EQ(figures.back().started, 0u) << "a game taken up is no new board";
 }
 

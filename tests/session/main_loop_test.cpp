@@ -92,11 +92,11 @@ TEST_F(MainLoop, KeyboardCommands)
         switch (c.effect) {
         case nothing:
             EXPECT_TRUE(before == after) << c.keys << ": the screen changed";
-            EXPECT_EQ(qv::selected_code != qv::NO_TILE, true) << c.keys << ": the mark was lost";
+            EXPECT_NE(qv::selected_code, qv::NO_TILE) << c.keys << ": the mark was lost";
             break;
         case screen_cleared:
             EXPECT_FALSE(preview_in(after)) << c.keys;
-            EXPECT_EQ(qv::selected_code != qv::NO_TILE, true) << c.keys << ": the mark survives a redraw";
+            EXPECT_NE(qv::selected_code, qv::NO_TILE) << c.keys << ": the mark survives a redraw";
             break;
         case new_board:
             EXPECT_FALSE(preview_in(after)) << c.keys;

@@ -41,8 +41,8 @@ struct RunStart : playtest::PlayTest {
         // The game in progress of an earlier visit: two pairs taken of its own deal.
         qv::record_to_board(kept_start, qv::board);
         qv::write_current_game();
-        qv::remove_pair(qv::layout_table[0], qv::layout_table[1]);
-        qv::remove_pair(qv::layout_table[2], qv::layout_table[3]);
+        dbtest::take_a_matching_pair();
+        dbtest::take_a_matching_pair();
         kept_live = qv::board;
         ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
         ASSERT_EQ(std::rename(qv::SAVE_FILE, qv::RUN_FILE), 0);
@@ -96,7 +96,7 @@ TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
         {"a link read as no deal", true, true, false, no_deal, "", "", the_game_in_progress,
          {no_board + " " + resumed}, {}},
         {"a link read short", true, false, false, {1, 2, 3}, "", "", the_deal, {no_board}, {}},
-        {"the desktop", false, true, true, bytes_of(linked), "", "", the_deal, {}, {}},
+        {"a scripted run", false, true, true, bytes_of(linked), "", "", the_deal, {}, {}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -135,6 +135,41 @@ TEST_F(RunStart, TheBoardAskedForComesFirstThenTheGameInProgress)
         }
         EXPECT_EQ(read_file(qv::RUN_FILE), run_file) << c.what << ": the start writes no run file";
         EXPECT_FALSE(qvtest::fs::exists(qv::SAVE_FILE)) << c.what;
+    }
+}
+
+// The window asks for no board and has no line beside it: the game simply comes back, or the deal stands
+// beside a run file kept aside.
+TEST_F(RunStart, ADesktopWindowTakesTheGameBackAndADamagedOneIsKeptAside)
+{
+    for (bool page : {false, true}) {
+        auto machine = [page] {
+            if (page)
+                page_services(true);
+            else
+                platform::detail::use_services({.runs_end_without_warning = true});
+        };
+        SetUp();
+        machine();
+        qv::start_run();
+        EXPECT_TRUE(qv::board.cells == kept_live.cells) << page;
+        if (page) {
+            EXPECT_EQ(notes, std::vector<std::string>{"Your game in progress is back"});
+        }
+
+        SetUp();
+        machine();
+        const std::string other_deal = read_file(qv::RUN_FILE).replace(0, 1200, dbtest::record_bytes(linked));
+        qvtest::write_file(qv::RUN_FILE, other_deal);
+        qv::start_run();
+        qv::BoardRecord now;
+        qv::board_to_record(qv::board, now);
+        EXPECT_TRUE(now == dealt) << page;
+        EXPECT_TRUE(read_file(qv::RUN_BAD_FILE) == other_deal) << page;
+        EXPECT_FALSE(qvtest::fs::exists(qv::RUN_FILE)) << page;
+        if (page) {
+            EXPECT_EQ(notes, std::vector<std::string>{"Your game in progress could not be read; a new game starts"});
+        }
     }
 }
 

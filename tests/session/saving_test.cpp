@@ -38,8 +38,12 @@ struct Saving : PlayTest {
 
 TEST_F(Saving, RestoreRedrawsTheSavedGame)
 {
-    qv::board.at(6, 3, 4) = qv::NO_TILE;
-    qv::board.at(0, 3, 0) = qv::NO_TILE;
+    for (qv::TilePos p : qv::layout_table)   // a pair of the top tile's class, the top tile first
+        if (!(p == qv::TilePos{6, 3, 4}) && qv::board.at(p) != qv::NO_TILE && qv::tiles_match(qv::board.at(p), qv::board.at(6, 3, 4))) {
+            qv::board.at(p) = qv::NO_TILE;
+            qv::board.at(6, 3, 4) = qv::NO_TILE;
+            break;
+        }
     EXPECT_EQ(output_of(qv::save_game), "");
     qv::clear_screen(7);
     qv::selected_code = 5;

@@ -8,6 +8,7 @@
 #include "model/board.h"
 #include "model/deal.h"
 #include "model/options.h"
+#include "model/rules.h"
 #include "store/formats.h"
 
 namespace dbtest {
@@ -39,6 +40,17 @@ inline qv::BoardRecord one_kind_changed(const qv::BoardRecord& r)
     qv::BoardRecord out;
     qv::board_to_record(b, out);
     return out;
+}
+
+// Takes the first pair of matching tiles left on the live board, free or not, as a move does: a game
+// that its starting board can still have become.
+inline void take_a_matching_pair()
+{
+    for (qv::TilePos p : qv::layout_table)
+        for (qv::TilePos q : qv::layout_table)
+            if (!(p == q) && qv::board.at(p) != qv::NO_TILE && qv::board.at(q) != qv::NO_TILE &&
+                qv::tiles_match(qv::board.at(p), qv::board.at(q)))
+                return qv::remove_pair(p, q);
 }
 
 inline std::string count_bytes(int n)

@@ -198,6 +198,15 @@ TEST_F(GameFiles, RestoreRefusesAFileThatFailsItsCheck)
         {"the live board with code 45", [&](std::string& s) { set16(s, cell(1, 6, 3, 4), 45); }, false},
         {"the live board with code -2", [&](std::string& s) { set16(s, cell(1, 6, 3, 4), -2); }, false},
         {"the live board empty", [&](std::string& s) { s.replace(1200, 1200, 1200, '\xFF'); }, true},
+        // A win would record the starting board: the live one must be what it leaves.
+        {"the live board another deal's", [&](std::string& s) { s.replace(1200, 1200, record_bytes(other_start)); },
+         false},
+        {"one tile more gone from the live board",
+         [&](std::string& s) {
+             for (qv::TilePos p : qv::layout_table)
+                 if (s.compare(cell(1, p.col, p.row, p.layer), 2, le16(-1)) != 0) return set16(s, cell(1, p.col, p.row, p.layer), -1);
+         },
+         false},
         {"undo count -1", [&](std::string& s) { set16(s, 3552, -1); }, false},
         {"undo count 73", [&](std::string& s) { set16(s, 3552, 73); }, false},
         {"undo count 72 over left-over records", [&](std::string& s) { set16(s, 3552, 72); }, false},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_reset.h"
 #include "store/db_fixture.h"
 #include "store/merge.h"
 #include "support/test_support.h"
@@ -189,6 +190,22 @@ TEST_F(MergeFiles, SecondMergeReplacesTheBackup)
     ASSERT_EQ(merge("more.db"), qv::MergeResult::merged);
     EXPECT_EQ(read_file("quorvane.db"), db_of_seeds({1, 2, 3}));
     EXPECT_EQ(read_file("quorvane.db-"), db_of_seeds({1, 2}));
+}
+
+// In a browser each time the files change the whole folder is copied to the browser's storage: a merge
+// does it once with the backup whole, once with the merged database in place, and no more.
+TEST_F(MergeFiles, TellsThePlatformOnceForTheBackupAndOnceForTheDatabase)
+{
+    static int told;
+    told = 0;
+    platform::detail::Backend b{};
+    b.files_changed = [] { ++told; };
+    platform::detail::use_backend(b);
+    write_file("quorvane.db", db_of_seeds({1}));
+    write_file("other.db", db_of_seeds({2}));
+    EXPECT_EQ(merge(), qv::MergeResult::merged);
+    qvtest::reset_platform();
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(MergeFiles, RefusedBeforeAnythingIsWritten)

@@ -21,7 +21,7 @@ using qvtest::write_file;
 
 struct RunFile : ::testing::Test {
     qvtest::TempDir dir;
-    qv::BoardRecord start = dbtest::deal_record(71);
+    qv::BoardRecord start = dbtest::deal_record(71), other = dbtest::deal_record(72);
 
     void SetUp() override
     {
@@ -36,8 +36,6 @@ struct RunFile : ::testing::Test {
 
     static void dropped_runs(bool on) { platform::detail::use_services({on, nullptr, nullptr}); }
 
-    // Any two tiles do: the file keeps what the game holds.
-    static void take(int k) { qv::remove_pair(qv::layout_table[2 * k], qv::layout_table[2 * k + 1]); }
 
     // The file a save of the game now would write.
     static std::string as_saved()
@@ -49,13 +47,14 @@ struct RunFile : ::testing::Test {
 
 TEST_F(RunFile, OnlyAMachineThatDropsRunsKeepsOne)
 {
-    take(0);
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     EXPECT_FALSE(exists(qv::RUN_FILE)) << "the desktop writes no run file";
     write_file(qv::RUN_FILE, "the player's own file");
     qv::forget_run();
     EXPECT_EQ(read_file(qv::RUN_FILE), "the player's own file");
-    EXPECT_EQ(qv::take_up_run(), -1);
+    EXPECT_EQ(qv::take_up_run(), qv::RunTaken::none);
+    EXPECT_EQ(read_file(qv::RUN_FILE), "the player's own file");
 
     dropped_runs(true);
     qv::keep_run();
@@ -73,7 +72,7 @@ TEST_F(RunFile, IsWrittenWhenTheGameChangedAndOnlyThen)
     qv::selected_code = 5;   // a mark is no part of the game kept
     qv::keep_run();
     EXPECT_FALSE(exists(qv::RUN_FILE)) << "nothing changed, nothing written";
-    take(3);
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     EXPECT_EQ(read_file(qv::RUN_FILE), as_saved());
     ASSERT_EQ(qv::undo_move(), -1);   // undo is off: nothing changes
@@ -87,8 +86,8 @@ TEST_F(RunFile, IsWrittenWhenTheGameChangedAndOnlyThen)
 TEST_F(RunFile, TakesTheWholeGameBackAsARestoreDoes)
 {
     dropped_runs(true);
-    take(0);
-    take(5);
+    dbtest::take_a_matching_pair();
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     const std::string kept = read_file(qv::RUN_FILE);
     const qv::Board live = qv::board;
@@ -101,7 +100,7 @@ TEST_F(RunFile, TakesTheWholeGameBackAsARestoreDoes)
     qv::tiles_left = 144;
     qv::selected_code = 7;
 
-    ASSERT_EQ(qv::take_up_run(), 0);
+    ASSERT_EQ(qv::take_up_run(), qv::RunTaken::back);
     EXPECT_TRUE(qv::board.cells == live.cells);
     EXPECT_EQ(qv::undo_count, 2);
     EXPECT_EQ(std::memcmp(qv::undo_list.data(), undo.data(), sizeof undo), 0);
@@ -112,28 +111,62 @@ TEST_F(RunFile, TakesTheWholeGameBackAsARestoreDoes)
     EXPECT_FALSE(exists(qv::SAVE_FILE)) << "the player's save slot is not touched";
 }
 
-TEST_F(RunFile, ADamagedFileIsRefusedWithTheGameAsItWas)
+TEST_F(RunFile, ADamagedFileIsKeptAsideWithTheGameAsItWas)
 {
     dropped_runs(true);
-    take(0);
+    dbtest::take_a_matching_pair();
     qv::keep_run();
     const std::string good = read_file(qv::RUN_FILE);
     const std::string damaged[] = {
+        "",
         good.substr(0, good.size() - 1),
         good + '\0',
         good.substr(0, 3552) + dbtest::count_bytes(73),             // an undo count beyond the list
         good.substr(0, 1200) + std::string(1200, '\x2E') + good.substr(2400),   // a live board of foreign codes
         std::string(1200, '\xFF') + good.substr(1200),               // no starting board
+        // Another deal's board behind this start: taken up, its win would record a board never played.
+        good.substr(0, 1200) + dbtest::record_bytes(other) + good.substr(2400),
     };
-    take(1);
+    dbtest::take_a_matching_pair();
     const qv::Board live = qv::board;
     for (const std::string& bytes : damaged) {
         write_file(qv::RUN_FILE, bytes);
-        EXPECT_EQ(qv::take_up_run(), -1) << bytes.size();
+        EXPECT_EQ(qv::take_up_run(), qv::RunTaken::unreadable) << bytes.size();
         EXPECT_TRUE(qv::board.cells == live.cells);
         EXPECT_EQ(qv::undo_count, 2);
         EXPECT_EQ(read_file(qv::CURRENT_GAME_FILE), dbtest::record_bytes(start));
+        EXPECT_FALSE(exists(qv::RUN_FILE)) << "the next turn writes a new one";
+        EXPECT_EQ(read_file(qv::RUN_BAD_FILE), bytes) << "one kept aside, the latest";
     }
+    qv::keep_run();
+    EXPECT_EQ(read_file(qv::RUN_FILE), as_saved());
+}
+
+// Closed during the help pages of -h, before the first deal: a current-game file left by a killed run,
+// and no board dealt yet.
+TEST_F(RunFile, AGameNotYetDealtNeverTakesTheKeptOnesPlace)
+{
+    dropped_runs(true);
+    dbtest::take_a_matching_pair();
+    qv::keep_run();
+    const std::string kept = read_file(qv::RUN_FILE);
+    qv::forget_run();
+    write_file(qv::RUN_FILE, kept);
+    qv::board.cells.fill(0);
+    qv::keep_run();
+    EXPECT_EQ(read_file(qv::RUN_FILE), kept);
+}
+
+TEST_F(RunFile, OneThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    dropped_runs(true);
+    qvtest::fs::create_directories(std::string(qv::RUN_BAD_FILE) + "/in-the-way");
+    write_file(qv::RUN_FILE, "damaged");
+    EXPECT_EQ(qv::take_up_run(), qv::RunTaken::unreadable);
+    dbtest::take_a_matching_pair();
+    qv::keep_run();
+    qv::forget_run();   // Esc and Yes
+    EXPECT_EQ(read_file(qv::RUN_FILE), "damaged");
 }
 
 }  // namespace

@@ -61,21 +61,6 @@ TEST_F(Settings, TheFileTakesUpItsFlagsAndARefusedOneLeavesUndoOn)
     }
 }
 
-TEST_F(Settings, FlagsKeptAreTakenUpAtTheNextStart)
-{
-    keeps_settings(true);
-    qv::take_up_settings();
-    qv::allow_undo = 0;
-    qv::hard_boards = 1;
-    qv::keep_settings();
-    EXPECT_EQ(read_file(qv::SETTINGS_FILE), std::string("\0\0\1\0", 4));
-    qv::allow_undo = 1;
-    qv::hard_boards = 0;
-    qv::take_up_settings();
-    EXPECT_EQ(qv::allow_undo, 0);
-    EXPECT_EQ(qv::hard_boards, 1);
-}
-
 // The desktop's options are its command line's alone.
 TEST_F(Settings, TheDesktopNeitherReadsNorWrites)
 {

@@ -25,6 +25,32 @@ function indicesToRgb(indices, palette) {
   return rgb;
 }
 
+// For a test file: the site served on 127.0.0.1 and one browser, from before the first test until after the last.
+// Gives { browser, base } once started; `done` runs after both have closed.
+function siteAndBrowser(test, site, done = () => {}) {
+  const { serve } = require('./static_server.js');
+  const s = { browser: null, base: null, server: null };
+  test.before(async () => {
+    s.server = await serve(site);
+    s.base = `http://127.0.0.1:${s.server.address().port}/`;
+    s.browser = await launch();
+  });
+  test.after(async () => {
+    if (s.browser) await s.browser.close();
+    if (s.server) s.server.close();
+    done();
+  });
+  return s;
+}
+
+// A new page of the context that keeps its uncaught errors in page.errors.
+async function pageOf(context) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  return page;
+}
+
 // The game has drawn its first board.
 const firstBoard = (page) =>
   page.waitForFunction(() => window.Module && Module.qv && Module.qv.firstIdleAt > 0, null, { timeout: 20000 });
@@ -83,5 +109,5 @@ function desktopScreen(desktop, lines, palette, work) {
   return indicesToRgb(fs.readFileSync(path.join(dir, 'screen.raw')), palette);
 }
 
-module.exports = { args, executablePath, launch, indicesToRgb, firstBoard, settled, canvasRGB, assertSameScreen, clickAt,
-                   desktopScreen };
+module.exports = { args, executablePath, launch, siteAndBrowser, pageOf, indicesToRgb, firstBoard, settled, canvasRGB,
+                   assertSameScreen, clickAt, desktopScreen };

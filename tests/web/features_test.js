@@ -15,6 +15,7 @@ const { serve } = require('./static_server.js');
 const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
 const SOLVABLE = 1000, UNSOLVABLE = 1008;   // clocks whose first deals quorvane-db calls solvable and unsolvable
 const RESUMED = 'Your game in progress is back';
+const UNREADABLE = 'Your game in progress could not be read; a new game starts';
 const REFUSED = /^The board in this link cannot be played/;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qvfeatures-'));
 
@@ -146,6 +147,38 @@ test('the game in progress comes back at the next visit; an address with a clock
   await started(page);
   assert.notStrictEqual(await page.textContent('#status'), RESUMED);
   assert.notStrictEqual((await gameFiles(page))['quorvane.tmp'], named['quorvane.tmp'], 'a new deal');
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+});
+
+// A file put into the game's folder and kept in the browser's storage, as a visit left it.
+async function plant(page, name, bytes) {
+  await page.evaluate(([n, b64]) => new Promise((done) => {
+    Module.qv.writeFile(n, Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+    Module.qv.sync(done);
+  }), [name, bytes.toString('base64')]);
+}
+
+test('a game in progress that cannot be taken up is kept aside with one line; one from another deal too', async () => {
+  const context = await freshContext();
+  const page = await open(context, `?clock=${SOLVABLE}`);
+  const kept = Buffer.from((await gameFiles(page))['quorvane.run'], 'base64');
+  const cases = [
+    ['cut short', kept.subarray(0, kept.length - 1)],
+    ['empty', Buffer.alloc(0)],
+    // Taken up, its win would record a deal never played.
+    ['another deal\'s start', Buffer.concat([fs.readFileSync(planFor(UNSOLVABLE).deal), kept.subarray(1200)])],
+  ];
+  for (const [what, bytes] of cases) {
+    await plant(page, 'quorvane.run', bytes);
+    await page.goto(base);
+    await started(page);
+    assert.strictEqual(await page.textContent('#status'), UNREADABLE, what);
+    const aside = await page.evaluate(() => Array.from(Module.qv.readFile('quorvane.run.bad') || []));
+    assert.ok(Buffer.from(aside).equals(bytes), `${what}: kept aside as it was`);
+    const run = Buffer.from((await gameFiles(page))['quorvane.run'], 'base64');
+    assert.ok(run.subarray(0, 1200).equals(run.subarray(1200, 2400)), `${what}: a new game, kept`);
+  }
   assert.deepStrictEqual(page.errors, []);
   await context.close();
 });

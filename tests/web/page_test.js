@@ -237,7 +237,7 @@ test('a saved game brought in and won is in the database after a reload, and the
   await firstBoard(page);
   const db = Buffer.from(await page.evaluate(() => {
     let s = '';
-    for (const b of FS.readFile('/quorvane/quorvane.db')) s += String.fromCharCode(b);
+    for (const b of Module.qv.readFile('quorvane.db')) s += String.fromCharCode(b);
     return btoa(s);
   }), 'base64');
   const save = fs.readFileSync(savePath);
@@ -313,7 +313,7 @@ test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys an
       await settled(page);
     }], ['text other.dbx', 'key Backspace']],
     [[() => tapButton(page, 'Enter')], ['key Enter']],
-    [[() => tapButton(page, 'Yes')], ['key Enter']],
+    [[() => tapButton(page, 'OK')], ['key Enter']],   // the merge's message, in words beside the picture
     [[() => tapButton(page, 'Options')], ['key P']],
     [[() => tapButton(page, 'No')], ['key Esc']],
     [[() => tapButton(page, 'Help')], ['key F1']],
@@ -548,7 +548,7 @@ test('storage that refuses a write: one line says so, the game goes on, and the 
   await cdp.send('Storage.overrideQuotaForOrigin', { origin });
   await keys(page, ['S', 'Enter']);
   assert.doesNotMatch(await page.textContent('#notice'), NOT_KEPT);
-  const saved = await page.evaluate(() => btoa(String.fromCharCode(...FS.readFile('/quorvane/quorvane.sav'))));
+  const saved = await page.evaluate(() => btoa(String.fromCharCode(...Module.qv.readFile('quorvane.sav'))));
   assert.strictEqual((await storedFiles(page))['quorvane.sav'], saved, 'the save is stored');
   assert.deepStrictEqual(page.errors, []);
   await context.close();

@@ -3,20 +3,7 @@
 #   play_window.sh GAME_DIR X11_TOOL
 set -u
 game_dir=$1 tool=$2
-. "$(dirname "${BASH_SOURCE[0]}")/../x11/xserver.sh"
-
-fail() {
-    echo "FAIL: $*"
-    for f in out err; do [ -f "$tmp/play/$f" ] && { echo "--- game std$f"; cat "$tmp/play/$f"; }; done
-    exit 1
-}
-
-start_xserver 1280x1024x24
-
-mkdir "$tmp/play"
-cp -r "$game_dir"/. "$tmp/play/"
-rm -f "$tmp/play"/quorvane.*
-cd "$tmp/play" || fail "no game directory"
+. "$(dirname "${BASH_SOURCE[0]}")/game_dir.sh"
 ./quorvane >out 2>err &
 app_pid=$!
 

@@ -7,6 +7,7 @@
 //   keyCode(event)         the console code of a KeyboardEvent, 0 when it is no key of the game's
 //   readFile(name)         a file of the game's folder, a Uint8Array or null; writeFile(name, bytes); hasFile(name)
 //   sync(done)             copies the folder to the browser's storage; done(kept) after
+//   handOver(done)         another tab takes the game: the run stops for good, the folder is stored; done(kept)
 //   toggleFullscreen(), unlockAudio()   what the page's buttons start, from within a press
 //   takeBack(pairs)        takes that many pairs back at once, as the game's undo does, with no question
 //   idle, idleCount, firstIdleAt, frames, syncs, events   what the tests and figures read: the game waits for
@@ -19,6 +20,9 @@
 //   onStatus(text)         a line for the status line
 //   onFilesKept(kept)      whether the folder reached the browser's storage, at each copy and at the start
 //   onFirstPicture()       the first board is up
+//   onAsk(question)        the game asks { text, answers: [{ label, keys }], takesText } and waits for the keys
+//                          of one answer; asked again while up, the same question with its keys moved
+//   onStopAsking()         the question is answered
 //   qvCoach                what the game tells the coach (platform/web/coach_lib.js): game(saveBytes) after each
 //                          change of the game; record(figures) at the start and after each change of the record of
 //                          play; dealsToPassOver(stateBytes), a number or a promise of one, before each new deal
@@ -26,11 +30,11 @@
 import { FACTS } from './facts.js';
 
 let module = null;
-const hooks = { status: [], kept: [], ended: [], game: [], record: [] };
+const hooks = { status: [], kept: [], ended: [], ask: [], asked: [], game: [], record: [] };
 let dealChooser = null;
 
-// What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why), 'game' (the game in
-// the save's form, after each change), 'record' (the record of play's figures).
+// What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why), 'ask' (question),
+// 'asked' (), 'game' (the game in the save's form, after each change), 'record' (the record of play's figures).
 export function on(what, listener) { hooks[what].push(listener); }
 const tell = (what, ...args) => hooks[what].forEach((f) => f(...args));
 
@@ -57,6 +61,8 @@ export function start({ canvas, args, clock, files, startBoard }) {
     onAbort: (what) => tell('ended', null, 'The game stopped: ' + what),
     onStatus: (text) => tell('status', String(text)),
     onFilesKept: (kept) => tell('kept', kept),
+    onAsk: (question) => tell('ask', question),
+    onStopAsking: () => tell('asked'),
     qvCoach: {
       game: (save) => tell('game', save),
       record: (figures) => tell('record', figures),
@@ -113,6 +119,16 @@ export const hasFile = (name) => running() && qv().hasFile(name);
 export function addFile(name, bytes, done) {
   qv().writeFile(name, bytes);
   qv().sync(done);
+}
+
+// Gives the game to another tab: this run stops for good and, once the folder is stored, ends with `why`; then done().
+export function handOver(why, done) {
+  const after = () => {
+    tell('ended', null, why);
+    done();
+  };
+  if (running()) qv().handOver(after);
+  else after();
 }
 
 export function toggleFullscreen() { if (running()) qv().toggleFullscreen(); }

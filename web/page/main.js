@@ -1,11 +1,13 @@
-// main.js: the page around the game: its modules, the address's parameters, the end of a run, one tab at a time.
+// main.js: the page around the game: its modules, the address's parameters, the end of a run.
 // Each concern of the page is a module of its own that this one imports; game.js is the only way to the game.
 import * as game from './game.js';
 import { FACTS } from './facts.js';
 import { linkedBoard } from './share.js';
-import { notice, say } from './status.js';
+import { say } from './status.js';
+import { oneTabAtATime } from './tabs.js';
 import './bar.js';
 import './keyboard.js';
+import './questions.js';
 import './storage.js';
 import './offline.js';
 import './coach.js';
@@ -40,20 +42,7 @@ function start() {
     startBoard: linkedBoard(),
   });
   canvas.focus({ preventScroll: true, focusVisible: false });   // the ring is for a canvas reached by keyboard
-  return new Promise(() => {});   // the folder stays this tab's for the page's life
 }
 
-// One tab at a time: each tab works on its own copy of the folder and writes all of it back, so a
-// second tab would take away what the first had stored. A second tab starts when the first closes.
-if (navigator.locks && navigator.locks.request) {
-  navigator.locks.request('quorvane-folder', { ifAvailable: true }, (lock) => {
-    if (lock) return start();
-    notice('tabs', 'Quorvane is open in another tab of this browser; it starts here when that one closes.');
-    return navigator.locks.request('quorvane-folder', () => {
-      notice('tabs', '');
-      return start();
-    });
-  });
-} else {
-  start();
-}
+// A shared link takes the game from another tab that holds it; a plain visit waits for that tab to close.
+oneTabAtATime(start, { takeOver: new URLSearchParams(location.search).has('board') });
