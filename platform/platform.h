@@ -123,7 +123,7 @@ void stop_asking();
 
 // ---- A machine that shows more around the game ------------------------------------
 // A page may coach the player beside the picture (hints, a record of play). Where the machine does
-// not, the game keeps no record, hears no requests and deals every board as the design does.
+// not, the game keeps no record, hears no requests and deals every board as it comes.
 bool watches_game();
 
 // The game in play in the save file's form, after a turn that changed it (a pair taken or put back,
