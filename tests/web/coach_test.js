@@ -10,8 +10,8 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launch, firstBoard, settled, canvasRGB, assertSameScreen, clickAt, desktopScreen } = require('./browser.js');
-const { serve } = require('./static_server.js');
+const { siteAndBrowser, pageOf, firstBoard, settled, canvasRGB, assertSameScreen, clickAt, desktopScreen } =
+  require('./browser.js');
 
 const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
 const SOLVABLE = 1000, UNSOLVABLE = 1008;   // clocks whose first deals quorvane-db calls solvable and unsolvable
@@ -25,33 +25,19 @@ const plan = JSON.parse(execFileSync(planner, [String(SOLVABLE), '2', SAVE], { e
 const losing = JSON.parse(execFileSync(planner, [String(LOSING), 'losing'], { encoding: 'utf8' }));
 assert.ok(losing.stuck, 'the line ends with no free pair');
 
-let browser, server, base;
-
-test.before(async () => {
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}/index.html`;
-  browser = await launch();
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  fs.rmSync(work, { recursive: true, force: true });
-});
+const web = siteAndBrowser(test, site, () => fs.rmSync(work, { recursive: true, force: true }));
 
 // A fresh profile, whose page notes every stretch of more than 50 ms the main thread was busy.
 async function open(query = '', context = null) {
-  context = context || await browser.newContext({ viewport: { width: 960, height: 760 } });
+  context = context || await web.browser.newContext({ viewport: { width: 960, height: 760 } });
   await context.addInitScript(() => {
     window.longTasks = [];
     new PerformanceObserver((list) => {
       for (const e of list.getEntries()) window.longTasks.push([e.startTime, e.duration]);
     }).observe({ type: 'longtask', buffered: true });
   });
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(base + query);
+  const page = await pageOf(context);
+  await page.goto(web.base + 'index.html' + query);
   await firstBoard(page);
   await settled(page);
   page.startedAt = await page.evaluate(() => performance.now());
@@ -200,7 +186,7 @@ test('the move that loses the board is named once, and one tap takes it back; la
 });
 
 test('no free pairs left: the line with Undo and New board', async () => {
-  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
+  const context = await web.browser.newContext({ viewport: { width: 960, height: 760 } });
   await context.addInitScript(() => localStorage.setItem('quorvane.warnLost', 'off'));
   const page = await open(`?clock=${LOSING}`, context);
   for (const pair of losing.line) {
