@@ -10,7 +10,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { siteAndBrowser, pageOf, firstBoard, settled, canvasRGB, assertSameScreen, clickAt, desktopScreen } =
+const { siteAndBrowser, pageOf, firstBoard, settled, canvasRGB, assertSameScreen, barButton, clickAt, desktopScreen } =
   require('./browser.js');
 
 const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -78,7 +78,7 @@ const coachLine = (page) => page.evaluate(() => {
 
 // A setting of the coach's, in the Statistics dialog.
 async function setCoaching(page, id, on) {
-  await page.click('#show-statistics');
+  await barButton(page, '#show-statistics');
   await (on ? page.check('#' + id) : page.uncheck('#' + id));
   await page.click('#statistics-close');
 }
@@ -275,7 +275,7 @@ test('the record of play through a win, a loss and a reload', async () => {
   await page.reload();
   await firstBoard(page);
   await settled(page);
-  await page.click('#show-statistics');
+  await barButton(page, '#show-statistics');
   const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#statistics-list dd'), (d) => d.textContent));
   assert.deepStrictEqual(shown.slice(0, 4), ['3', '1', '0', '1']);
   assert.match(shown[4], /^0:\d\d$/);

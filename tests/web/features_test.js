@@ -9,7 +9,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launch, firstBoard, settled, canvasRGB, assertSameScreen, clickAt, desktopScreen } = require('./browser.js');
+const { launch, firstBoard, settled, canvasRGB, assertSameScreen, barButton, clickAt, desktopScreen } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -99,7 +99,7 @@ async function gameFiles(page) {
 }
 
 async function statusAfter(page, button, pattern) {
-  await page.click(button);
+  await barButton(page, button);
   await page.waitForFunction((p) => new RegExp(p).test(document.getElementById('status').textContent),
                              pattern.source, { timeout: 30000 });
   return page.textContent('#status');

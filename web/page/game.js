@@ -30,11 +30,12 @@
 import { FACTS } from './facts.js';
 
 let module = null;
-const hooks = { status: [], kept: [], ended: [], ask: [], asked: [], game: [], record: [] };
+const hooks = { status: [], kept: [], ended: [], ask: [], asked: [], first: [], game: [], record: [] };
 let dealChooser = null;
 
 // What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why), 'ask' (question),
-// 'asked' (), 'game' (the game in the save's form, after each change), 'record' (the record of play's figures).
+// 'asked' (), 'first' (the first board is up), 'game' (the game in the save's form, after each change), 'record'
+// (the record of play's figures).
 export function on(what, listener) { hooks[what].push(listener); }
 const tell = (what, ...args) => hooks[what].forEach((f) => f(...args));
 
@@ -61,6 +62,7 @@ export function start({ canvas, args, clock, files, startBoard }) {
     onAbort: (what) => tell('ended', null, 'The game stopped: ' + what),
     onStatus: (text) => tell('status', String(text)),
     onFilesKept: (kept) => tell('kept', kept),
+    onFirstPicture: () => tell('first'),
     onAsk: (question) => tell('ask', question),
     onStopAsking: () => tell('asked'),
     qvCoach: {
