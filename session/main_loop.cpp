@@ -157,7 +157,7 @@ int next_key()
 void main_loop()
 {
     deal_board();
-    write_current_game();
+    if (!ok(write_current_game())) beep();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
     start_run();
@@ -171,7 +171,7 @@ void new_game()
 {
     prepare_deck();
     deal_board();
-    write_current_game();
+    if (!ok(write_current_game())) beep();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
     redraw_play_screen();
