@@ -140,10 +140,10 @@ Recorded record_won_board()
     const auto n = static_cast<int16_t>(whole);
     bool stored = false;
     for (std::size_t i = 0; i < whole; ++i) {
-        std::memcpy(compare_buffer.data(), bytes.data() + db_record_offset(0) + i * RECORD, RECORD);
-        if (compare_buffer == record_buffer) {
+        const uint8_t* r = bytes.data() + db_record_offset(0) + i * RECORD;
+        if (std::memcmp(r, record_buffer.data(), RECORD) == 0) {
             stored = true;   // a deal, being the board just won
-        } else if (!is_complete_deal(compare_buffer)) {
+        } else if (!is_complete_deal(r)) {
             return Recorded::failed;
         }
     }
