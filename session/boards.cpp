@@ -7,6 +7,7 @@
 #include "session/dialogs.h"
 #include "store/database.h"
 #include "store/game_files.h"
+#include "store/play_record.h"
 
 namespace qv {
 
@@ -32,6 +33,7 @@ void start_board(const BoardRecord& deal)
     undo_count = 0;
     selected_code = NO_TILE;
     if (!ok(write_current_game())) beep();   // the board stands; its copy on disk did not take
+    record_board_started();
 }
 
 }  // namespace qv
