@@ -82,6 +82,10 @@ void files_changed();
 // other name) is removed first; a link, a second name of another file or a directory refuses.
 std::FILE* create_new_file(const char* path);
 
+// The two files trade names in one step, neither name ever missing: 0, or -1 with errno (ENOSYS
+// where the system cannot, EINVAL where the file system cannot) and both as they were.
+int exchange_files(const char* a, const char* b);
+
 // ---- Runs the machine may drop ------------------------------------------------------
 // True where a run may end other than by the game's own Esc and the player come back later (a browser
 // drops or reloads its page; a window is closed, or its session ends): the game then keeps its game in

@@ -200,13 +200,8 @@ void close_picture() { sdl::close_picture(); }
 void start_windowed()
 {
     sdl::recorder_start();
-    use_backend(Backend{.open_picture = open_picture,
-                        .close_picture = close_picture,
-                        .input_question = input_question,
-                        .wait_for_key = wait_for_key,
-                        .delay = delay,
-                        .clock = clock_seconds,
-                        .bell = sdl::play_bell,
+    use_backend(Backend{.open_picture = open_picture, .close_picture = close_picture, .input_question = input_question,
+                        .wait_for_key = wait_for_key, .delay = delay, .clock = clock_seconds, .bell = sdl::play_bell,
                         .present_frame = present_progress});
     // The window may be closed, or the session end, at any turn: the game in progress is kept. A recorded
     // run keeps none and takes none up, so that its replay, which starts from the deal, is the same game.

@@ -191,15 +191,9 @@ void files_changed() { qv_web_sync_files(); }
 // The page's canvas is this build's window.
 void start_windowed()
 {
-    use_backend(Backend{.open_picture = open_picture,
-                        .close_picture = close_picture,
-                        .input_question = input_question,
-                        .wait_for_key = wait_for_key,
-                        .delay = delay,
-                        .clock = clock_seconds,
-                        .bell = bell,
-                        .files_changed = files_changed,
-                        .present_frame = present_frame});
+    use_backend(Backend{.open_picture = open_picture, .close_picture = close_picture, .input_question = input_question,
+                        .wait_for_key = wait_for_key, .delay = delay, .clock = clock_seconds, .bell = bell,
+                        .files_changed = files_changed, .present_frame = present_frame});
     use_page_services();
 }
 

@@ -85,5 +85,13 @@ function assertSameScreen(actual, expected, what, rows = null) {
   if (count) assert.fail(`${what}: ${count} pixels differ, the first at (${first % 320}, ${Math.floor(first / 320)})`);
 }
 
+// A button of the page's bar, by its id ('#share') or its name ('Save'), clicked or tapped (how); one kept behind
+// More is reached through it, as a player reaches it.
+async function barButton(page, target, how = 'click') {
+  const button = target.startsWith('#') ? page.locator(target) : page.getByRole('button', { name: target, exact: true });
+  if (!(await button.isVisible())) await page.locator('#more-button')[how]();
+  await button[how]();
+}
+
 module.exports = { args, executablePath, launch, siteAndBrowser, pageOf, indicesToRgb, firstBoard, settled, canvasRGB,
-                   assertSameScreen };
+                   assertSameScreen, barButton };

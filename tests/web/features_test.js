@@ -9,7 +9,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launch, indicesToRgb, firstBoard, settled, canvasRGB, assertSameScreen } = require('./browser.js');
+const { launch, indicesToRgb, firstBoard, settled, canvasRGB, assertSameScreen, barButton } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -116,7 +116,7 @@ async function clickAt(page, x, y) {
 }
 
 async function statusAfter(page, button, pattern) {
-  await page.click(button);
+  await barButton(page, button);
   await page.waitForFunction((p) => new RegExp(p).test(document.getElementById('status').textContent),
                              pattern.source, { timeout: 30000 });
   return page.textContent('#status');

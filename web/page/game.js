@@ -26,10 +26,10 @@
 import { FACTS } from './facts.js';
 
 let module = null;
-const hooks = { status: [], kept: [], ended: [], ask: [], asked: [] };
+const hooks = { status: [], kept: [], ended: [], ask: [], asked: [], first: [] };
 
 // What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why), 'ask' (question),
-// 'asked' ().
+// 'asked' (), 'first' (the first board is up).
 export function on(what, listener) { hooks[what].push(listener); }
 const tell = (what, ...args) => hooks[what].forEach((f) => f(...args));
 
@@ -56,6 +56,7 @@ export function start({ canvas, args, clock, files, startBoard }) {
     onAbort: (what) => tell('ended', null, 'The game stopped: ' + what),
     onStatus: (text) => tell('status', String(text)),
     onFilesKept: (kept) => tell('kept', kept),
+    onFirstPicture: () => tell('first'),
     onAsk: (question) => tell('ask', question),
     onStopAsking: () => tell('asked'),
   };

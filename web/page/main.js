@@ -6,6 +6,7 @@ import { linkedBoard } from './share.js';
 import { say } from './status.js';
 import { oneTabAtATime } from './tabs.js';
 import './bar.js';
+import './layout.js';
 import './keyboard.js';
 import './questions.js';
 import './storage.js';
