@@ -261,9 +261,12 @@ test('a second tab of the same browser waits until the first one closes', async 
     return line.top >= picture.bottom || line.left >= picture.right;
   }), 'the line stands under or beside the picture, never above it');
   assert.ok(await second.evaluate(() => !(window.Module && Module.qv)), 'the second tab\'s game has not started');
+  assert.match(await second.textContent('#ended-text'), /open in another tab/, 'the picture\'s place says so too');
+  assert.ok(await second.isHidden('#again'));
   await first.close();
   await firstBoard(second);
   assert.doesNotMatch(await second.textContent('#notice'), /another tab/);
+  assert.ok(await second.isHidden('#ended'), 'the game\'s picture, once it starts');
   await second.context().close();
 });
 
