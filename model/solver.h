@@ -67,7 +67,8 @@ SolveResult solve_board_by_moves(const Board& b, uint64_t budget = SOLVE_BUDGET)
 SolveResult solve_board_with_deck(const Board& b, const SolveDeck& kinds_of, uint64_t budget = SOLVE_BUDGET,
                                   uint64_t by_moves = SOLVE_BY_MOVES);
 
-// A game in progress (model/solver/live_game.cpp). `positions` is the work of every search asked, within the one budget.
+// A game in progress (model/solver/live_game.cpp). `positions` counts those of every search asked; all of
+// them share the one budget.
 //
 // solved: `pair` is free and matching and the board without it can still be cleared (on an empty board there
 // is none: both tiles are NO_PLACE); no_solution: the board as it lies cannot be cleared; undecided: the budget

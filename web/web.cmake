@@ -30,7 +30,8 @@ target_include_directories(qv_platform PUBLIC ${CMAKE_SOURCE_DIR})
 add_library(qv_platform_core ALIAS qv_platform)   # the layers below the session link the core: here it is one library
 
 set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
-set(QV_WEB_LIBRARIES ${CMAKE_SOURCE_DIR}/platform/web/quorvane_lib.js ${CMAKE_SOURCE_DIR}/platform/web/run_lib.js)
+set(QV_WEB_LIBRARIES ${CMAKE_SOURCE_DIR}/platform/web/quorvane_lib.js ${CMAKE_SOURCE_DIR}/platform/web/run_lib.js
+  ${CMAKE_SOURCE_DIR}/platform/web/coach_lib.js)
 
 # The build's tools run on the host: a host build of this project beside this one makes them (the same CMake,
 # the host's compiler), so the tools are the desktop's own, with libpng for the icons.
@@ -100,7 +101,7 @@ function(qv_web_site)
       vfiprintf __vfprintf_internal printf_core pop_arg out snprintf)
   list(JOIN never_sleep "\",\"" never_sleep)
   target_link_options(quorvane PRIVATE
-    -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files,qv_web_deals_to_pass_over -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_REMOVE=[\"${never_sleep}\"]"
     -lidbfs.js -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
     # What the program's glue takes from the page's Module (web/page/game.js), and no more.

@@ -39,9 +39,10 @@ LossResult find_losing_moves(const Board& start, const std::vector<SolvedPair>& 
         b.at(p.second) = NO_TILE;
         boards.push_back(b);
     }
-    // A board after a lost one is lost too: so back from the live board 1, 2, 3, 4, 8, 16 ... pairs until one
-    // clears (most games are lost by their last pair), then halve the gap between it and the nearest lost one. All the boards are of one game, so the
-    // positions one search showed lost, the board it began from among them, are known to every later one.
+    // A board after a lost one is lost too: so back from the live board 1, 2, 3, 4, 8, 16 ... pairs until
+    // one clears (most games are lost by their last pair), then halve the gap between it and the nearest
+    // lost one. All the boards are of one game, so the positions one search showed lost, the board it
+    // began from among them, are known to every later one.
     solver::LostTable lost;
     LossResult r{SolveOutcome::no_solution, 0, 0};
     uint64_t work = 0;

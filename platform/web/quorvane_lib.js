@@ -58,10 +58,10 @@ mergeInto(LibraryManager.library, {
 
     // The driver's coordinates of a page point: x twice the screen column, y the screen row.
     pointerAt: function (e) {
-      var r = QV.canvas.getBoundingClientRect();
+      let r = QV.canvas.getBoundingClientRect();
       if (r.width <= 0 || r.height <= 0) return;
-      var x = Math.floor((e.clientX - r.left) * 320 / r.width);
-      var y = Math.floor((e.clientY - r.top) * 200 / r.height);
+      let x = Math.floor((e.clientX - r.left) * 320 / r.width);
+      let y = Math.floor((e.clientY - r.top) * 200 / r.height);
       x = Math.min(319, Math.max(0, x));
       y = Math.min(199, Math.max(0, y));
       QV.post('move', x * 2, y);
@@ -72,15 +72,15 @@ mergeInto(LibraryManager.library, {
 
     // The reach of a press in 1/16 screen pixels at the picture's current scale; none for a mouse.
     reachOf: function (e) {
-      var r = QV.canvas.getBoundingClientRect();
+      let r = QV.canvas.getBoundingClientRect();
       if (e.pointerType === 'mouse' || r.width <= 0 || r.height <= 0) return [0, 0];
       return [Math.ceil(QV.TAP_REACH_CSS * 320 * 16 / r.width), Math.ceil(QV.TAP_REACH_CSS * 200 * 16 / r.height)];
     },
 
     // Buttons from the pointer's button mask, which keeps chorded presses apart (bit 0 left, 1 right, 2 middle).
     buttonsFrom: function (mask) {
-      for (var bit = 0; bit < 3; ++bit) {
-        var m = 1 << bit;
+      for (let bit = 0; bit < 3; ++bit) {
+        const m = 1 << bit;
         if ((mask & m) !== (QV.buttons & m)) {
           QV.buttons ^= m;
           QV.post(QV.buttons & m ? 'down' : 'up', bit, 0);
@@ -90,7 +90,7 @@ mergeInto(LibraryManager.library, {
 
     unlockAudio: function () {
       if (!QV.audio) {
-        var Context = window.AudioContext || window.webkitAudioContext;
+        const Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
         QV.audio = new Context();
       }
@@ -98,17 +98,17 @@ mergeInto(LibraryManager.library, {
     },
 
     charCode: function (ch) {
-      var c = ch.charCodeAt(0);
+      let c = ch.charCodeAt(0);
       if (c >= 32 && c < 127) return c;
       if (QV_FACTS.cp437Aliases.hasOwnProperty(ch)) return QV_FACTS.cp437Aliases[ch];
-      var i = QV_FACTS.cp437.indexOf(ch);
+      const i = QV_FACTS.cp437.indexOf(ch);
       return i < 0 ? 0 : 128 + i;
     },
 
     // The console code of a key press, 0 for none. Ctrl+letter goes by the key's place, so any layout gives it.
     keyCode: function (e) {
       if (QV_FACTS.browserKeys.hasOwnProperty(e.key)) return QV.keys[QV_FACTS.browserKeys[e.key]];
-      var ctrl = e.ctrlKey && !e.altKey;   // AltGr arrives as Ctrl+Alt and types text
+      const ctrl = e.ctrlKey && !e.altKey;   // AltGr arrives as Ctrl+Alt and types text
       if (ctrl && /^Key[A-Z]$/.test(e.code)) return e.code.charCodeAt(3) - 64;
       if (ctrl || e.metaKey || e.key.length !== 1) return 0;
       return QV.charCode(e.key);
@@ -123,41 +123,41 @@ mergeInto(LibraryManager.library, {
         if (!e.repeat) QV.toggleFullscreen();
         return;
       }
-      var code = QV.keyCode(e);
+      const code = QV.keyCode(e);
       if (!code) return;
       if (!e.ctrlKey && !e.metaKey) e.preventDefault();   // arrows do not scroll, F1 opens no help; browser shortcuts stay
       QV.post('key', code, 0);
     },
 
     toggleFullscreen: function () {
-      var box = QV.canvas.parentElement || QV.canvas;
+      const box = QV.canvas.parentElement || QV.canvas;
       if (document.fullscreenElement) document.exitFullscreen();
-      else if (box.requestFullscreen) box.requestFullscreen().catch(function () {});
+      else if (box.requestFullscreen) box.requestFullscreen().catch(() => {});
     },
 
     listen: function () {
-      var c = QV.canvas;
+      let c = QV.canvas;
       c.addEventListener('keydown', QV.onKey);
-      c.addEventListener('pointerdown', function (e) {
+      c.addEventListener('pointerdown', (e) => {
         QV.unlockAudio();
         e.preventDefault();
         c.focus();
         if (c.setPointerCapture) c.setPointerCapture(e.pointerId);   // a release outside still counts
         QV.pointerAt(e);
-        var reach = QV.reachOf(e);
+        const reach = QV.reachOf(e);
         QV.post('reach', reach[0], reach[1]);
         QV.buttonsFrom(e.buttons);
       });
-      c.addEventListener('pointerup', function (e) {
+      c.addEventListener('pointerup', (e) => {
         QV.pointerAt(e);
         QV.buttonsFrom(e.buttons);
       });
-      c.addEventListener('pointermove', function (e) {
+      c.addEventListener('pointermove', (e) => {
         QV.pointerAt(e);
         if (e.buttons !== QV.buttons) QV.buttonsFrom(e.buttons);
       });
       c.addEventListener('pointerleave', QV.pointerAt);   // so the edges, where the panels live, are reached
-      c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+      c.addEventListener('contextmenu', (e) => { e.preventDefault(); });
     },
 
     // The game's folder, before the program starts: what the browser's storage holds of it, then the files the page
@@ -167,13 +167,13 @@ mergeInto(LibraryManager.library, {
       FS.mount(IDBFS, {}, QV.folder);
       FS.chdir(QV.folder);
       addRunDependency('qv-folder');
-      FS.syncfs(true, function (err) {
+      FS.syncfs(true, (err) => {
         QV.folderRead = !err;
         if (err && Module['onFilesKept']) Module['onFilesKept'](false, err);
-        Promise.resolve(Module['qvFiles'] || []).then(function (files) {
-          files.forEach(function (f) { FS.writeFile(QV.folder + '/' + f[0], f[1]); });
+        Promise.resolve(Module['qvFiles'] || []).then((files) => {
+          files.forEach((f) => { FS.writeFile(QV.folder + '/' + f[0], f[1]); });
           removeRunDependency('qv-folder');
-        }, function () {});   // the page says why; the game does not start
+        }, () => {});   // the page says why; the game does not start
       });
     },
 
@@ -200,39 +200,39 @@ mergeInto(LibraryManager.library, {
     // what was stored it would delete all of it: this one hears the abort, and with nothing read it
     // adds what the storage lacks and replaces nothing. The resource files are laid in at every start.
     store: function (done) {
-      var mount = FS.lookupPath(QV.folder).node.mount, read = QV.folderRead;
-      var mine = function (path) { return QV_FACTS.resources.indexOf(PATH.basename(path)) < 0; };
-      IDBFS.getLocalSet(mount, function (err, local) {
+      let mount = FS.lookupPath(QV.folder).node.mount, read = QV.folderRead;
+      const mine = (path) => { return QV_FACTS.resources.indexOf(PATH.basename(path)) < 0; };
+      IDBFS.getLocalSet(mount, (err, local) => {
         if (err) return done(err);
-        IDBFS.getRemoteSet(mount, function (err, remote) {
+        IDBFS.getRemoteSet(mount, (err, remote) => {
           if (err) return done(err);
-          var put = [], drop = [], held = false;
-          Object.keys(local.entries).filter(mine).forEach(function (path) {
-            var stored = remote.entries[path];
+          let put = [], drop = [], held = false;
+          Object.keys(local.entries).filter(mine).forEach((path) => {
+            const stored = remote.entries[path];
             if (stored && stored.timestamp.getTime() === local.entries[path].timestamp.getTime()) return;
             if (stored && !read) held = true;
             else put.push(path);
           });
-          if (read) drop = Object.keys(remote.entries).filter(function (p) { return !local.entries[p] || !mine(p); });
-          var result = held ? new Error('the stored files were not read') : null;
+          if (read) drop = Object.keys(remote.entries).filter((p) => { return !local.entries[p] || !mine(p); });
+          const result = held ? new Error('the stored files were not read') : null;
           if (!put.length && !drop.length) return done(result);
-          var tx, finished = false;
-          var finish = function (e) {
+          let tx, finished = false;
+          let finish = (e) => {
             if (!finished) done(e);
             finished = true;
           };
           try {
             tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-            var files = tx.objectStore(IDBFS.DB_STORE_NAME);
-            tx.oncomplete = function () { finish(result); };
-            tx.onabort = function () { finish(tx.error || new Error('the write was refused')); };
-            put.sort().forEach(function (path) {
-              IDBFS.loadLocalEntry(path, function (err, entry) {
+            const files = tx.objectStore(IDBFS.DB_STORE_NAME);
+            tx.oncomplete = () => { finish(result); };
+            tx.onabort = () => { finish(tx.error || new Error('the write was refused')); };
+            put.sort().forEach((path) => {
+              IDBFS.loadLocalEntry(path, (err, entry) => {
                 if (err) throw err;
                 files.put(entry, path);
               });
             });
-            drop.sort().reverse().forEach(function (path) { files.delete(path); });
+            drop.sort().reverse().forEach((path) => { files.delete(path); });
           } catch (e) {
             if (tx) try { tx.abort(); } catch (ignored) {}
             finish(e);
@@ -245,8 +245,8 @@ mergeInto(LibraryManager.library, {
     // fails the game's save for want of storage the player cannot see: the file is whole in memory then,
     // and the folder reaches the browser's storage when the game says its files changed.
     ownFolderSync: function () {
-      var read = IDBFS.syncfs;
-      IDBFS.syncfs = function (mount, fromStorage, done) {
+      let read = IDBFS.syncfs;
+      IDBFS.syncfs = (mount, fromStorage, done) => {
         if (fromStorage) read(mount, true, done);
         else done(null);
       };
@@ -258,14 +258,14 @@ mergeInto(LibraryManager.library, {
       QV.afterSync.push(done);
       if (QV.syncing) return;
       QV.syncing = true;
-      var waiting = QV.afterSync;
+      const waiting = QV.afterSync;
       QV.afterSync = [];
-      QV.store(function (err) {
+      QV.store((err) => {
         QV.syncing = false;
         if (!err) ++QV.syncs;
         if (Module['onFilesKept']) Module['onFilesKept'](!err, err);
-        if (QV.afterSync.length) QV.sync(function () {});
-        waiting.forEach(function (f) { f(!err); });
+        if (QV.afterSync.length) QV.sync(() => {});
+        waiting.forEach((f) => { f(!err); });
       });
     },
   },
@@ -273,7 +273,7 @@ mergeInto(LibraryManager.library, {
   // int qv_web_open(); 1 when the page's canvas is the game's picture
   qv_web_open__deps: ['$QV'],
   qv_web_open: function () {
-    var c = Module['canvas'] || document.getElementById('screen');
+    let c = Module['canvas'] || document.getElementById('screen');
     if (!c || !c.getContext) return 0;
     if (QV.canvas !== c) {
       QV.canvas = c;
@@ -288,7 +288,7 @@ mergeInto(LibraryManager.library, {
   // void qv_web_present(const uint32_t* rgba); a whole 320 x 200 picture, bytes R, G, B, A
   qv_web_present__deps: ['$QV'],
   qv_web_present: function (rgba) {
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
     QV.ctx.putImageData(new ImageData(pixels, 320, 200), 0, 0);
     ++QV.frames;
   },
@@ -302,7 +302,7 @@ mergeInto(LibraryManager.library, {
   // int qv_web_next_event(int32_t* event); kind, a, b into event; 0 when nothing is queued
   qv_web_next_event__deps: ['$QV'],
   qv_web_next_event: function (out) {
-    var e = QV.events.shift();
+    const e = QV.events.shift();
     if (!e) return 0;
     HEAP32[out >> 2] = e[0];
     HEAP32[(out >> 2) + 1] = e[1];
@@ -313,13 +313,13 @@ mergeInto(LibraryManager.library, {
   // void qv_web_wait(int ms, int wake_on_event); ms < 0: no time limit
   qv_web_wait__deps: ['$QV'],
   qv_web_wait: function (ms, wakeOnEvent) {
-    Asyncify.handleSleep(function (wakeUp) {
+    Asyncify.handleSleep((wakeUp) => {
       if (wakeOnEvent && QV.events.length) {
         wakeUp();
         return;
       }
-      var timer = null;
-      var finish = function () {
+      let timer = null;
+      let finish = () => {
         if (timer !== null) clearTimeout(timer);
         timer = null;
         QV.wake = null;
@@ -346,7 +346,7 @@ mergeInto(LibraryManager.library, {
   // double qv_web_clock();
   qv_web_clock__deps: ['$QV'],
   qv_web_clock: function () {
-    var start = Module['qvClock'];
+    const start = Module['qvClock'];
     if (typeof start !== 'number') return Date.now() / 1000;
     if (QV.clockBase === null) QV.clockBase = performance.now();
     return start + Math.floor((performance.now() - QV.clockBase) / 1000);
@@ -356,9 +356,9 @@ mergeInto(LibraryManager.library, {
   // void qv_web_bell();
   qv_web_bell__deps: ['$QV'],
   qv_web_bell: function () {
-    var a = QV.audio;
+    const a = QV.audio;
     if (!a || a.state !== 'running' || a.currentTime < QV.bellUntil) return;
-    var tone = a.createOscillator(), level = a.createGain();
+    const tone = a.createOscillator(), level = a.createGain();
     tone.type = 'square';
     tone.frequency.value = 800;
     level.gain.value = 0.05;
@@ -372,8 +372,8 @@ mergeInto(LibraryManager.library, {
   // void qv_web_sync_files(); returns once the folder is in the browser's storage, or could not be
   qv_web_sync_files__deps: ['$QV'],
   qv_web_sync_files: function () {
-    Asyncify.handleSleep(function (wakeUp) {
-      QV.sync(function () { QV.resume(wakeUp); });
+    Asyncify.handleSleep((wakeUp) => {
+      QV.sync(() => { QV.resume(wakeUp); });
     });
   },
 });

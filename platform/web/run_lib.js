@@ -7,10 +7,10 @@ mergeInto(LibraryManager.library, {
 
     // The page reads a shared link's code while the program loads (Module.qvStartBoard); the game starts once it is read.
     begin: function () {
-      var asked = Module['qvStartBoard'];
+      let asked = Module['qvStartBoard'];
       if (!asked) return;
       addRunDependency('qv-board');
-      asked.then(function (a) {
+      asked.then((a) => {
         QVRUN.asked = a;
         removeRunDependency('qv-board');
       });
@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
   // script's clock line does, and stays in the address); 1 a shared board's record; 2 a refused code, why.
   qv_web_start_request__deps: ['$QVRUN'],
   qv_web_start_request: function (record, why, size) {
-    var asked = QVRUN.asked;
+    let asked = QVRUN.asked;
     if (!asked) return typeof Module['qvClock'] === 'number' ? 0 : -1;
     if (asked.record) {
       HEAPU8.set(asked.record, record);
@@ -41,9 +41,9 @@ mergeInto(LibraryManager.library, {
   // The game asks: the page shows { text, answers: [{ label, keys }], takesText } with a button an answer, each
   // button typing its keys. Asked again while up, the same question's keys have moved.
   qv_web_ask: function (text, labels, keys, answers, takesText) {
-    var q = { text: UTF8ToString(text), answers: [], takesText: !!takesText };
-    for (var i = 0; i < answers; ++i) {
-      var label = UTF8ToString(labels), typed = [];
+    const q = { text: UTF8ToString(text), answers: [], takesText: !!takesText };
+    for (let i = 0; i < answers; ++i) {
+      const label = UTF8ToString(labels), typed = [];
       labels += lengthBytesUTF8(label) + 1;
       for (; HEAP32[keys >> 2] !== 0; keys += 4) typed.push(HEAP32[keys >> 2]);
       keys += 4;

@@ -11,7 +11,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 const { launch, indicesToRgb, executablePath: chromiumPath, args: chromiumArgs, firstBoard, settled, canvasRGB,
-        assertSameScreen } = require('./browser.js');
+        assertSameScreen, barButton } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const [site, desktop, planner] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -60,6 +60,8 @@ test.after(async () => {
 
 async function openPage(query, viewport = { width: 960, height: 760 }, options = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true, ...options });
+  // New boards as the desktop deals them, for comparing the two.
+  await context.addInitScript(() => localStorage.setItem('quorvane.winnable', 'off'));
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -243,7 +245,7 @@ test('a saved game brought in and won is in the database after a reload, and the
   assert.strictEqual(db.readInt16LE(0), 1);
   assert.ok(db.subarray(2).equals(save.subarray(0, 1200)), 'the stored board is the saved game\'s start');
 
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const [download] = await Promise.all([page.waitForEvent('download'), barButton(page, '#download')]);
   assert.strictEqual(download.suggestedFilename(), 'quorvane.db');
   assert.ok(fs.readFileSync(await download.path()).equals(db), 'the download is the database');
   assert.deepStrictEqual(page.errors, []);
@@ -255,13 +257,18 @@ test('a second tab of the same browser waits until the first one closes', async 
   const second = await first.context().newPage();
   await second.goto(base + `index.html?clock=${CLOCK}`);
   await second.waitForFunction(() => /open in another tab/.test(document.getElementById('notice').textContent));
-  assert.ok(await second.evaluate(() => document.getElementById('notice').getBoundingClientRect().bottom <=
-                                        document.getElementById('screen').getBoundingClientRect().top),
-            'the line stands above the picture');
+  assert.ok(await second.evaluate(() => {
+    const line = document.getElementById('notice').getBoundingClientRect();
+    const picture = document.getElementById('screen').getBoundingClientRect();
+    return line.top >= picture.bottom || line.left >= picture.right;
+  }), 'the line stands under or beside the picture, never above it');
   assert.ok(await second.evaluate(() => !(window.Module && Module.qv)), 'the second tab\'s game has not started');
+  assert.match(await second.textContent('#ended-text'), /open in another tab/, 'the picture\'s place says so too');
+  assert.ok(await second.isHidden('#again'));
   await first.close();
   await firstBoard(second);
   assert.doesNotMatch(await second.textContent('#notice'), /another tab/);
+  assert.ok(await second.isHidden('#ended'), 'the game\'s picture, once it starts');
   await second.context().close();
 });
 
@@ -271,7 +278,7 @@ test('a second tab of the same browser waits until the first one closes', async 
 const PHONE = { viewport: { width: 390, height: 844 }, options: { hasTouch: true, isMobile: true } };
 
 async function tapButton(page, name) {
-  await page.getByRole('button', { name, exact: true }).tap();
+  await barButton(page, name, 'tap');
   await settled(page);
 }
 
@@ -297,7 +304,8 @@ test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys an
     [[() => tapButton(page, 'New board'), () => tapButton(page, 'Yes')], ['key N', 'key Enter']],
     [[() => tapButton(page, 'Restore'), () => tapButton(page, 'Yes')], ['key R', 'key Enter']],
     [[() => tapButton(page, 'Database')], ['key M']],
-    [[() => tapButton(page, 'Down'), () => tapButton(page, 'Down'), () => tapButton(page, 'Enter')],
+    [[() => tapButton(page, 'Keyboard'), () => tapButton(page, 'Down'), () => tapButton(page, 'Down'),
+      () => tapButton(page, 'Enter')],
      ['key Down', 'key Down', 'key Enter']],
     [[async () => {
       await tapButton(page, 'Keyboard');
@@ -314,7 +322,7 @@ test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys an
     [[() => tapButton(page, 'OK')], ['key Enter']],   // the merge's message, in words beside the picture
     [[() => tapButton(page, 'Options')], ['key P']],
     [[() => tapButton(page, 'No')], ['key Esc']],
-    [[() => tapButton(page, 'Help')], ['key F1']],
+    [[() => tapButton(page, 'Help'), () => tapButton(page, 'The game\'s help pages')], ['key F1']],
     [[() => tapButton(page, 'Leave')], ['key Esc'], UNDO_LINES],   // the second help page
     [[() => tapButton(page, 'Leave')], ['key Esc']],   // the game
     [[() => tapButton(page, 'Leave')], ['key Esc']],   // the question before the run ends
@@ -325,7 +333,7 @@ test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys an
   assertSameScreen(await canvasRGB(page), expected[0], 'the first board');
 
   // The other player's file comes in through the page's own button, before the merge asks for it.
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Add a file to the game\'s folder' }).tap()]);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), barButton(page, 'Add a file to the game\'s folder', 'tap')]);
   await chooser.setFiles(other);
   await page.waitForFunction(() => /"other.db" is in/.test(document.getElementById('status').textContent));
 
@@ -345,41 +353,68 @@ test('on a phone, taps and the on-screen keyboard play as the desktop\'s keys an
   await page.context().close();
 });
 
-test('at every size the page does not scroll, and the picture and the whole bar are in sight', async () => {
-  const sizes = [[390, 844], [768, 1024], [800, 600], [1024, 768], [1280, 720], [1366, 768], [1920, 1080]];
-  const page = await openPage(`?clock=${CLOCK}`);
-  for (const [w, h] of sizes.flatMap(([a, b]) => [[a, b], [b, a]])) {
-    await page.setViewportSize({ width: w, height: h });
-    const got = await page.evaluate(() => {
-      const box = (el) => { const r = el.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
-      return {
-        scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
-        canvas: box(document.getElementById('screen')),
-        frame: box(document.getElementById('frame')),
-        controls: [...document.querySelectorAll('#page button, #howto, #lines')]
-          .filter((b) => !b.closest('[hidden]')).map((b) => ({ name: b.textContent || b.id, ...box(b) })),
-      };
-    });
-    const where = `at ${w} x ${h}`;
-    assert.ok(got.scroll[0] <= w && got.scroll[1] <= h, `${where} the page scrolls: ${got.scroll}`);
-    const c = got.canvas, cw = c.r - c.l, ch = c.b - c.t;
-    assert.ok(Math.abs(cw / ch - 4 / 3) < 0.01, `${where} the picture is ${cw} x ${ch}`);
-    // As large as fits: above the bar the whole width; beside it, the height or width of most of the page.
-    const f = got.frame, fills = cw >= 0.98 * (f.r - f.l) || ch >= 0.98 * (f.b - f.t);
-    assert.ok(w > h ? fills && cw * ch >= 0.4 * w * h : cw >= 0.95 * w, `${where} the picture is only ${cw} x ${ch}`);
-    for (const b of got.controls) {
-      assert.ok(b.l >= 0 && b.t >= 0 && b.r <= w && b.b <= h, `${where} "${b.name}" is out of sight`);
-      const apart = b.r <= c.l || b.l >= c.r || b.b <= c.t || b.t >= c.b;
-      assert.ok(apart, `${where} "${b.name}" lies on the picture`);
+// The 16 views: phones, tablets and desktops, each upright and on its side.
+const VIEWS = [[360, 640], [390, 844], [412, 915], [768, 1024], [800, 1280], [800, 600], [1366, 768], [1920, 1080]]
+  .flatMap(([a, b]) => [[a, b], [b, a]]);
+const SIDE_MIN = 154, BELOW_MIN = 105;   // the style sheet's least room for the bar beside and under the picture
+
+// The page's layout now: the canvas's box, and every button in sight (scrolled to where it is kept) with its label's size.
+const layout = (page) => page.evaluate(() => {
+  const box = (el) => { const r = el.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
+  const buttons = [...document.querySelectorAll('#page button')].filter((b) => b.offsetParent !== null).map((b) => {
+    b.scrollIntoView({ block: 'nearest' });
+    return { name: b.textContent, ...box(b), inner: [b.scrollWidth, b.clientWidth, b.scrollHeight, b.clientHeight] };
+  });
+  return { scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+           canvas: box(document.getElementById('screen')), buttons };
+});
+
+test('at the 16 views the picture is as large as the window allows, and every button is whole and in sight', async () => {
+  for (const options of [{}, PHONE.options]) {
+    const page = await openPage(`?clock=${CLOCK}`, { width: VIEWS[0][0], height: VIEWS[0][1] }, options);
+    for (const [w, h] of VIEWS) {
+      await page.setViewportSize({ width: w, height: h });
+      const where = `at ${w} x ${h}${options.hasTouch ? ' with touch' : ''}`;
+      const closed = await layout(page);
+      const c = closed.canvas, cw = c.r - c.l, ch = c.b - c.t;
+      assert.ok(closed.scroll[0] <= w && closed.scroll[1] <= h, `${where} the page scrolls: ${closed.scroll}`);
+      assert.ok(Math.abs(cw / ch - 4 / 3) < 0.01, `${where} the picture is ${cw} x ${ch}`);
+      // Phones: the whole width upright, the whole height on the side; else all but the bar's least room.
+      if (Math.min(w, h) < 500) assert.ok(h > w ? cw >= 0.98 * w : ch >= 0.95 * h, `${where} the picture is only ${cw} x ${ch}`);
+      assert.ok(h > w ? cw >= w - 1 || ch >= h - BELOW_MIN - 1 : ch >= h - 1 || cw >= w - SIDE_MIN - 1,
+                `${where} the picture is ${cw} x ${ch}, smaller than the room it has`);
+      // The More panel, the arrows and the card open too: each button whole, its label within, never on the picture.
+      await page.evaluate(() => {
+        for (const id of ['more', 'arrows', 'card']) document.getElementById(id).hidden = false;
+        document.getElementById('ended').hidden = false;
+      });
+      const open = await layout(page);
+      await page.evaluate(() => {
+        for (const id of ['more', 'arrows', 'card', 'ended']) document.getElementById(id).hidden = true;
+        document.getElementById('drawer').scrollTop = 0;
+      });
+      assert.deepStrictEqual(open.canvas, c, `${where} the picture moved when the panels opened`);
+      for (const b of open.buttons) {
+        const name = `${where} "${b.name}"`;
+        assert.ok(b.r - b.l >= 44 && b.b - b.t >= 44, `${name} is ${b.r - b.l} x ${b.b - b.t}`);
+        assert.ok(b.inner[0] <= b.inner[1] && b.inner[2] <= b.inner[3], `${name}'s label overflows: ${b.inner}`);
+        assert.ok(b.l >= 0 && b.t >= 0 && b.r <= w && b.b <= h, `${name} is out of sight`);
+        if (b.name === 'Play again') continue;   // on the picture of a run that ended
+        assert.ok(b.r <= c.l || b.l >= c.r || b.b <= c.t || b.t >= c.b, `${name} lies on the picture`);
+      }
+      // With the panels shut, the bar's own buttons are in sight without scrolling anything.
+      for (const b of closed.buttons) assert.ok(b.b <= h && b.r <= w, `${where} "${b.name}" is out of sight`);
     }
+    await page.context().close();
   }
-  await page.context().close();
 });
 
 test('keys typed outside the picture stay the page\'s; Tab leaves the picture and reaches every control', async () => {
   const page = await openPage(`?clock=${CLOCK}`);
   const before = await canvasRGB(page);
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the picture has the keys at start');
+  await page.click('#more-button');   // the panel's controls too
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the bar gives the keys back');
   await page.keyboard.press('Tab');
   // A control's name: its words, without the key names and glyphs that are for the eye only.
   const focused = () => page.evaluate(() => [...document.activeElement.childNodes]
@@ -411,7 +446,7 @@ test('a status line clears on the next action; a page opened from the disk says 
   const page = await openPage(`?clock=${CLOCK}`);
   // A private window's storage is never made lasting: the page says what that means.
   assert.strictEqual(await page.evaluate(() => navigator.storage.persisted()), false);
-  await page.waitForFunction(() => /may clear the won boards.*Download keeps a copy/.test(document.getElementById('notice').textContent));
+  await page.waitForFunction(() => /may clear the won boards.*Download keeps a copy/.test(document.getElementById('kept').textContent));
   await page.evaluate(() => Module.onStatus('a line'));   // as the game says a line
   assert.strictEqual(await page.textContent('#status'), 'a line');
   await page.getByRole('button', { name: 'Undo', exact: true }).click();
@@ -454,7 +489,7 @@ test('after one visit the game starts offline; it installs, and the manifest\'s 
   const [expected] = desktopRun([[]]);
   assertSameScreen(await canvasRGB(page), expected, 'the first board, offline');
   // The solver's worker and its program come from the cache too.
-  await page.getByRole('button', { name: 'Can this board still be won?' }).click();
+  await barButton(page, 'Can this board still be won?');
   await page.waitForFunction(() => /can still be cleared|No order of play|Not decided/.test(document.getElementById('status').textContent));
   await context.close();
 });

@@ -9,7 +9,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { siteAndBrowser, pageOf, firstBoard, settled, canvasRGB, assertSameScreen } = require('./browser.js');
+const { siteAndBrowser, pageOf, firstBoard, settled, canvasRGB, assertSameScreen, barButton: pressBar } = require('./browser.js');
 
 const [site, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qvquestions-'));
@@ -99,7 +99,7 @@ test('every question of the game shows its words and buttons, and each button gi
   assert.strictEqual(await question(page), null, 'no question at the start');
 
   // A command's frame: No leaves the game as it is; the keys still answer; Yes saves.
-  await barButton(page, 'Save').click();
+  await pressBar(page, 'Save');
   await asks(page, SAVE, ['Yes', 'No']);
   assert.ok(await barButton(page, 'Yes').isHidden(), 'the bar\'s own Yes is out of sight while the game asks');
   await pressAnswer(page, 'No');
@@ -110,22 +110,28 @@ test('every question of the game shows its words and buttons, and each button gi
   await page.keyboard.press('n');
   await settled(page);
   assert.strictEqual(await question(page), null, 'a key on the picture answers too');
-  await barButton(page, 'Save').click();
+  await pressBar(page, 'Save');
   await pressAnswer(page, 'Yes');
   assert.ok(await file(page, 'quorvane.sav'), 'Save and Yes saves');
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys are the game\'s again');
 
-  // The refusal: a press on no tile waits for a key, and OK is that key.
+  // The refusal: a press on no tile waits for a key or a press, and OK is that key; a press on the words goes
+  // through to the picture.
   await click(page, 8, 100);
   await asks(page, 'There is no tile there.', ['OK']);
   await pressAnswer(page, 'OK');
   assert.strictEqual(await question(page), null);
+  await click(page, 8, 100);
+  const words = await page.locator('#question-text').boundingBox();
+  await page.mouse.click(words.x + words.width / 2, words.y + words.height / 2);
+  await settled(page);
+  assert.strictEqual(await question(page), null, 'a press on the words answered the refusal');
 
   // The erase question, before a stored board replaces the game: No keeps it, Yes erases it. Its Yes is the
   // menu's own choice, whichever item the menu highlights.
   await page.setInputFiles('#add', database('quorvane.db', other.record));
   await page.waitForFunction(() => /"quorvane.db" is in/.test(document.getElementById('status').textContent));
-  await barButton(page, 'Database').click();
+  await pressBar(page, 'Database');
   await settled(page);
   await page.keyboard.press('Enter');   // Play Random Board
   await asks(page, ERASE, ['Yes', 'No']);
@@ -141,7 +147,7 @@ test('every question of the game shows its words and buttons, and each button gi
   // The merge prompt takes a name in its line; OK merges. The message after a refused merge waits for OK.
   await page.setInputFiles('#add', database('theirs.db', plan.record));
   await page.waitForFunction(() => /"theirs.db" is in/.test(document.getElementById('status').textContent));
-  await barButton(page, 'Database').click();
+  await pressBar(page, 'Database');
   await settled(page);
   await page.keyboard.press('c');
   await page.keyboard.press('c');   // Merge Databases
@@ -150,7 +156,7 @@ test('every question of the game shows its words and buttons, and each button gi
   await pressAnswer(page, 'OK');
   await asks(page, 'Cannot open: "nosuch.db"', ['OK']);
   await pressAnswer(page, 'OK');
-  await barButton(page, 'Database').click();
+  await pressBar(page, 'Database');
   await settled(page);
   await page.keyboard.press('Enter');   // the menu opens on Merge Databases
   await asks(page, 'Database to merge:', ['OK', 'Cancel'], true);
@@ -167,11 +173,11 @@ test('the options set are kept for the next visit, and undo starts allowed', asy
   const context = await freshContext();
   let page = await open(context, `?clock=${CLOCK}`);
   await takePair(page, plan.pairs[0]);
-  await barButton(page, 'Undo').click();
+  await pressBar(page, 'Undo');
   await pressAnswer(page, 'Yes');
   assert.strictEqual(Buffer.from(await file(page, 'quorvane.run')).readInt16LE(3552), 0, 'the pair was taken back');
 
-  await barButton(page, 'Options').click();
+  await pressBar(page, 'Options');
   await settled(page);
   await page.keyboard.press('Enter');   // undo off
   await settled(page);
@@ -180,7 +186,7 @@ test('the options set are kept for the next visit, and undo starts allowed', asy
   await settled(page);
   await page.reload();
   await firstBoard(page);
-  await barButton(page, 'Options').click();
+  await pressBar(page, 'Options');
   await settled(page);
   assertSameScreen(await canvasRGB(page), switchedOff, 'the options menu after a reload');
   assert.deepStrictEqual(await file(page, 'quorvane.opt'), [0, 0, 0, 0]);

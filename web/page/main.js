@@ -6,10 +6,12 @@ import { linkedBoard } from './share.js';
 import { say } from './status.js';
 import { oneTabAtATime } from './tabs.js';
 import './bar.js';
+import './layout.js';
 import './keyboard.js';
 import './questions.js';
 import './storage.js';
 import './offline.js';
+import './coach.js';
 
 const canvas = document.getElementById('screen');
 
