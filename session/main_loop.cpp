@@ -10,7 +10,7 @@
 #include "session/help.h"
 #include "session/panels.h"
 #include "session/play.h"
-#include "session/resume.h"
+#include "session/run_start.h"
 #include "session/saving.h"
 #include "store/game_files.h"
 #include "store/play_record.h"
