@@ -30,18 +30,18 @@ bool is_deal(const std::string& r)
     return qv::is_complete_deal(rec);
 }
 
-// The records a count promises, as the merge must read them; with `all`, every complete record,
-// as the own database gives them: those beyond the count must be deals.
-Db parse(const std::string& f, bool all)
+// The records the merge must read of either file: every complete one, those beyond the count
+// too, and every one a deal.
+Db parse(const std::string& f)
 {
     Db db;
     if (f.size() < 2) return db;
     const int n = qv::get_db_count(reinterpret_cast<const uint8_t*>(f.data()));
     if (n < 0 || f.size() < 2 + 1200ul * n) return db;
-    const size_t total = all ? (f.size() - 2) / 1200 : static_cast<size_t>(n);
+    const size_t total = (f.size() - 2) / 1200;
     for (size_t i = 0; i < total; ++i) {
         db.records.push_back(f.substr(2 + 1200 * i, 1200));
-        if (i >= static_cast<size_t>(n) && !is_deal(db.records.back())) return Db{};
+        if (!is_deal(db.records.back())) return Db{};
     }
     db.count = static_cast<int>(total);
     return db;
@@ -66,13 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string kept = qvfuzz::read_all(qv::DATABASE_BACKUP_FILE);
 
     // The plain merge: own records, then each other record that is no own record, in order.
-    const Db a = parse(own, true), b = parse(other, false);
+    const Db a = parse(own), b = parse(other);
     bool readable = a.count >= 0 && b.count >= 0;
     std::string want;
     int out = a.count;
     for (const auto& r : a.records) want += r;
     for (const auto& r : b.records) {
-        if (!is_deal(r)) readable = false;
         bool held = false;
         for (const auto& mine : a.records) held |= mine == r;
         if (!held) want += r, ++out;

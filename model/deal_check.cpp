@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace qv {
 
@@ -60,11 +62,54 @@ bool is_complete_deal(const Board& b)
     return cells_fit(b, &kinds) && kinds == deck_kinds;
 }
 
+namespace {
+
+// The record form of an empty cell off the layout: both bytes 0xFF. Byte for byte over the record,
+// 0xFF where a cell off the layout lies and 0 on the layout, read as 64-bit words.
+std::array<uint64_t, BOARD_RECORD_SIZE / 8> build_empty_mask()
+{
+    std::array<uint8_t, BOARD_RECORD_SIZE> bytes{};
+    for (std::size_t i = 0; i < CELL_COUNT; ++i)
+        if (!layout_mask[i]) bytes[2 * i] = bytes[2 * i + 1] = 0xFF;
+    std::array<uint64_t, BOARD_RECORD_SIZE / 8> mask{};
+    std::memcpy(mask.data(), bytes.data(), bytes.size());
+    return mask;
+}
+
+const std::array<uint64_t, BOARD_RECORD_SIZE / 8> empty_mask = build_empty_mask();
+
+// The layout's cells in cell order, so a record's tiles are read without walking the empty cells.
+std::array<uint16_t, TILE_COUNT> build_layout_cells()
+{
+    std::array<uint16_t, TILE_COUNT> cells{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < CELL_COUNT; ++i)
+        if (layout_mask[i]) cells[n++] = static_cast<uint16_t>(i);
+    return cells;
+}
+
+const std::array<uint16_t, TILE_COUNT> layout_cells = build_layout_cells();
+
+}  // namespace
+
+// Read straight from the record's bytes: a merge checks every record of two whole databases.
 bool is_complete_deal(const BoardRecord& r)
 {
-    Board b;
-    record_to_board(r, b);
-    return is_complete_deal(b);
+    static_assert(BOARD_RECORD_SIZE % 8 == 0 && TILE_COUNT == 144);
+    uint64_t off_layout = 0;   // any bit missing from the 0xFF bytes of the cells off the layout
+    for (std::size_t k = 0; k < empty_mask.size(); ++k) {
+        uint64_t w;
+        std::memcpy(&w, r.data() + 8 * k, 8);
+        off_layout |= (w & empty_mask[k]) ^ empty_mask[k];
+    }
+    if (off_layout != 0) return false;
+    KindCounts kinds{};
+    for (const uint16_t i : layout_cells) {
+        const unsigned code = r[2u * i] | static_cast<unsigned>(r[2u * i + 1]) << 8;
+        if (code >= static_cast<unsigned>(TILE_KINDS)) return false;   // also NO_TILE, read as 0xFFFF
+        ++kinds[code];
+    }
+    return kinds == deck_kinds;
 }
 
 bool is_live_board(const Board& b) { return cells_fit(b, nullptr); }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/platform.h"
 
@@ -27,6 +28,17 @@ std::FILE* create_new_file(const char* path)
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) ::close(fd);
     return f;
+}
+
+int exchange_files(const char* a, const char* b)
+{
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+#else
+    (void)a, (void)b;
+    errno = ENOSYS;
+    return -1;
+#endif
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "session/dialogs.h"
 #include "store/database.h"
 #include "store/game_files.h"
+#include "store/play_record.h"
 
 namespace qv {
 
@@ -31,6 +32,7 @@ void start_board(const BoardRecord& deal)
     undo_count = 0;
     selected_code = NO_TILE;
     write_current_game();
+    record_board_started();
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "gfx/video.h"
 #include "input/poll.h"
 #include "platform/platform.h"
+#include "res/assets.h"
 #include "res/font.h"
 #include "session/dialogs.h"
 #include "store/merge.h"
@@ -66,6 +67,7 @@ int merge_databases()
         std::snprintf(text.data(), text.size(), "Cannot open: \"%s\"", name.c_str());
         show_message(text.data());
     } else {
+        if (outcome == MergeResult::write_error) beep();   // nothing merged, though the merge ran through
         show_message(message(outcome));
     }
     return -1;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,53 @@
 #include "platform/platform.h"
 
 namespace qv {
+
+File open_regular(const char* path, const char* mode)
+{
+    const bool update = std::string(mode).find('+') != std::string::npos;
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer.
+    const int fd = ::open(path, (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return File();
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return File();
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return File(f);
+}
+
+FileBytes::~FileBytes()
+{
+    if (map_) ::munmap(map_, size_);
+}
+
+bool FileBytes::load(std::FILE* f, std::size_t cap)
+{
+    struct stat st;
+    const int fd = ::fileno(f);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || static_cast<uint64_t>(st.st_size) > cap)
+        return false;
+    size_ = static_cast<std::size_t>(st.st_size);
+    if (size_ == 0) return true;
+    void* m = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (m != MAP_FAILED) {
+        map_ = m;
+        data_ = static_cast<const uint8_t*>(m);
+        return true;
+    }
+    copy_ = std::make_unique_for_overwrite<uint8_t[]>(size_);
+    for (std::size_t got = 0; got < size_;) {
+        const ssize_t n = ::pread(fd, copy_.get() + got, size_ - got, static_cast<off_t>(got));
+        if (n <= 0) return false;   // the file shrank or cannot be read
+        got += static_cast<std::size_t>(n);
+    }
+    data_ = copy_.get();
+    return true;
+}
 
 IoResult flush_to_disk(std::FILE* f)
 {

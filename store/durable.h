@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -41,6 +42,31 @@ private:
         if (f_) std::fclose(std::exchange(f_, nullptr));
     }
     std::FILE* f_ = nullptr;
+};
+
+// Opens the file at `path` ("rb" or "r+b") only when it is a regular file: a device, a FIFO or a
+// directory is refused at once (errno EINVAL), never waited on or read without end.
+File open_regular(const char* path, const char* mode = "rb");
+
+// The whole of a regular file open in `f`, from its start, when it holds at most `cap` bytes:
+// mapped where the system maps files, read into memory where it does not.
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    // False for a file that is not regular, larger than `cap`, or cannot be read.
+    bool load(std::FILE* f, std::size_t cap);
+    const uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    void* map_ = nullptr;
+    std::unique_ptr<uint8_t[]> copy_;
+    const uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // Flushes a stream and its file's data to the disk.

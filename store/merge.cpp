@@ -1,7 +1,7 @@
 // merge.cpp: merging another database file into the board database, as file work that draws nothing.
 #include "store/merge.h"
 
-#include <sys/stat.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -24,113 +24,131 @@ void report(MergeProgress progress, MergeStep step, int k = 0, int total = 0)
     if (progress) progress(step, k, total);
 }
 
-bool read_record(std::FILE* f, BoardRecord& r) { return std::fread(r.data(), 1, r.size(), f) == r.size(); }
-bool write_record(std::FILE* f, const BoardRecord& r) { return std::fwrite(r.data(), 1, r.size(), f) == r.size(); }
-
-// Any hash will do that is the same for equal records within one run; four lanes keep it quick.
+// Any hash will do that is the same for equal records within one run, as a match is confirmed by
+// comparing the whole records. One word in four is plenty to tell deals apart (they differ nearly
+// everywhere), and four lanes keep it quick.
 uint64_t record_hash(const uint8_t* r)
 {
     uint64_t lane[4] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
-    for (size_t i = 0; i < BOARD_RECORD_SIZE; i += 32)
-        for (size_t j = 0; j < 4 && i + 8 * j < BOARD_RECORD_SIZE; ++j) {
-            uint64_t w;
-            std::memcpy(&w, r + i + 8 * j, 8);
-            lane[j] = (lane[j] ^ w) * 0xFF51AFD7ED558CCDu;
-            lane[j] ^= lane[j] >> 31;
-        }
+    for (size_t i = 0; i + 8 <= BOARD_RECORD_SIZE; i += 32) {
+        uint64_t w;
+        std::memcpy(&w, r + i, 8);
+        uint64_t& l = lane[(i / 32) % 4];
+        l = (l ^ w) * 0xFF51AFD7ED558CCDu;
+        l ^= l >> 31;
+    }
     uint64_t h = lane[0];
     for (int j = 1; j < 4; ++j) h = (h ^ lane[j]) * 0xC4CEB9FE1A85EC53u;
     return h ^ (h >> 29);
 }
 
-// The own records, read in one pass and held while the other file streams past, with an index by hash;
-// a hash match is confirmed by comparing the whole records.
-struct OwnRecords {
-    std::unique_ptr<uint8_t[]> data;   // left uninitialised: the read fills it
-    size_t count = 0;
-    std::vector<uint64_t> hashes;   // of own record i
-    std::vector<int32_t> slots;     // open addressing: an own record number, or -1
-    size_t mask = 0;
-
-    const uint8_t* record(size_t i) const { return data.get() + i * BOARD_RECORD_SIZE; }
-
-    // Reads `n` records from the stream; false when fewer are there.
-    bool read(std::FILE* f, size_t n)
-    {
-        count = n;
-        data = std::make_unique_for_overwrite<uint8_t[]>(n * BOARD_RECORD_SIZE);
-        return std::fread(data.get(), 1, n * BOARD_RECORD_SIZE, f) == n * BOARD_RECORD_SIZE;
-    }
-
-    void index()
+// An index by hash over records held in memory; a hash match is confirmed by comparing the whole
+// records. A slot holds a record's number with part of its hash, so a probe reads one place.
+class RecordIndex {
+public:
+    RecordIndex(const uint8_t* records, size_t count) : records_(records)
     {
         size_t size = 16;
         while (size < count * 2) size *= 2;
-        slots.assign(size, -1);
-        mask = size - 1;
-        hashes.resize(count);
+        slots_.assign(size, Slot{0, -1});
+        mask_ = size - 1;
         for (size_t i = 0; i < count; ++i) {
-            const uint64_t h = hashes[i] = record_hash(record(i));
-            size_t s = h & mask;
-            while (slots[s] >= 0) s = (s + 1) & mask;
-            slots[s] = static_cast<int32_t>(i);
+            const uint64_t h = record_hash(record(i));
+            size_t s = h & mask_;
+            while (slots_[s].record >= 0) s = (s + 1) & mask_;
+            slots_[s] = Slot{static_cast<uint32_t>(h >> 32), static_cast<int32_t>(i)};
         }
     }
 
-    bool hold(const BoardRecord& r) const
+    // The hash of a record to look up, and a hint to the cache that the lookup comes.
+    uint64_t hash_ahead(const uint8_t* r) const
     {
-        const uint64_t h = record_hash(r.data());
-        for (size_t s = h & mask; slots[s] >= 0; s = (s + 1) & mask) {
-            const auto n = static_cast<size_t>(slots[s]);
-            if (hashes[n] == h && std::memcmp(record(n), r.data(), BOARD_RECORD_SIZE) == 0) return true;
+        const uint64_t h = record_hash(r);
+        __builtin_prefetch(&slots_[h & mask_]);
+        return h;
+    }
+
+    bool holds(const uint8_t* r, uint64_t h) const
+    {
+        for (size_t s = h & mask_; slots_[s].record >= 0; s = (s + 1) & mask_) {
+            const Slot& slot = slots_[s];
+            if (slot.check == static_cast<uint32_t>(h >> 32) &&
+                std::memcmp(record(static_cast<size_t>(slot.record)), r, BOARD_RECORD_SIZE) == 0)
+                return true;
         }
         return false;
     }
+
+private:
+    struct Slot {
+        uint32_t check;   // the hash's high half
+        int32_t record;   // or -1 for an empty slot
+    };
+    const uint8_t* record(size_t i) const { return records_ + i * BOARD_RECORD_SIZE; }
+    const uint8_t* records_;
+    std::vector<Slot> slots_;   // open addressing
+    size_t mask_ = 0;
 };
 
-// The number of complete records in a database file from its size; `counted` where the stream
-// has no size to ask.
-size_t complete_records(std::FILE* f, size_t counted)
+// A database file's records: all its complete ones, those beyond a count that fell short too
+// (boards whose count never came); part of one cut off at the end is left out. False for a file
+// too short for its count word, with a negative count, or with fewer records than it counts.
+struct DbRecords {
+    const uint8_t* data = nullptr;   // record 0
+    size_t count = 0;                // all complete records
+};
+
+bool records_of(const FileBytes& file, DbRecords& out)
 {
-    struct stat st;
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 2) return counted;
-    return static_cast<size_t>(st.st_size - 2) / BOARD_RECORD_SIZE;
+    if (file.size() < DB_COUNT_SIZE) return false;
+    const int16_t counted = get_db_count(file.data());
+    out.data = file.data() + db_record_offset(0);
+    out.count = (file.size() - DB_COUNT_SIZE) / BOARD_RECORD_SIZE;
+    return counted >= 0 && out.count >= static_cast<size_t>(counted);
 }
+
+bool is_deal(const uint8_t* r)
+{
+    std::memcpy(record_buffer.data(), r, BOARD_RECORD_SIZE);
+    return is_complete_deal(record_buffer);
+}
+
+// Larger than any database can be, a partial record at its end and all: no file of ours.
+constexpr size_t READ_CAP = size_t{DB_MAX_SIZE} + BOARD_RECORD_SIZE * 2 - 1;
 
 }  // namespace
 
 MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress)
 {
-    int16_t out_count = 0, own_count = 0, other_count = 0;
     report(progress, MergeStep::started);
-    if (!ok(read_db_count(own, own_count)) || !ok(read_db_count(other, other_count))) return MergeResult::read_error;
-    if (own_count < 0 || other_count < 0) return MergeResult::read_error;
+    FileBytes own_file, other_file;
+    DbRecords mine, theirs;
+    if (!own_file.load(own, READ_CAP) || !other_file.load(other, READ_CAP)) return MergeResult::read_error;
+    if (!records_of(own_file, mine) || !records_of(other_file, theirs)) return MergeResult::read_error;
     if (!ok(write_db_count(out, 0))) return MergeResult::write_error;
 
     report(progress, MergeStep::copying);
-    // The own boards are all its complete records: those beyond a count that fell short are won
-    // boards whose count never came, and must be deals to be taken.
-    const size_t own_total = complete_records(own, static_cast<size_t>(own_count));
-    if (own_total < static_cast<size_t>(own_count)) return MergeResult::read_error;
-    if (own_total > static_cast<size_t>(DB_MAX_BOARDS)) return MergeResult::full;
-    OwnRecords own_records;
-    if (!own_records.read(own, own_total)) return MergeResult::read_error;
-    for (size_t i = static_cast<size_t>(own_count); i < own_total; ++i) {
-        std::copy_n(own_records.record(i), BOARD_RECORD_SIZE, record_buffer.begin());
-        if (!is_complete_deal(record_buffer)) return MergeResult::read_error;
-    }
-    const size_t own_size = own_total * BOARD_RECORD_SIZE;
-    if (std::fwrite(own_records.data.get(), 1, own_size, out) != own_size) return MergeResult::write_error;
-    out_count = static_cast<int16_t>(own_total);
-    own_records.index();
+    if (mine.count > static_cast<size_t>(DB_MAX_BOARDS)) return MergeResult::full;
+    // Every own record must be a deal: one that is not is damage, not ours to copy on.
+    for (size_t i = 0; i < mine.count; ++i)
+        if (!is_deal(mine.data + i * BOARD_RECORD_SIZE)) return MergeResult::read_error;
+    const size_t own_size = mine.count * BOARD_RECORD_SIZE;
+    if (std::fwrite(mine.data, 1, own_size, out) != own_size) return MergeResult::write_error;
+    auto out_count = static_cast<int16_t>(mine.count);
+    const RecordIndex own_index(mine.data, mine.count);
 
-    for (int k = 1; k <= other_count; ++k) {
-        report(progress, MergeStep::merging, k, other_count);
-        if (!read_record(other, record_buffer)) return MergeResult::read_error;
-        if (!is_complete_deal(record_buffer)) return MergeResult::read_error;
-        if (own_records.hold(record_buffer)) continue;
+    const int total = static_cast<int>(theirs.count);
+    const auto other_record = [&](int k) { return theirs.data + static_cast<size_t>(k - 1) * BOARD_RECORD_SIZE; };
+    uint64_t next_hash = total > 0 ? own_index.hash_ahead(other_record(1)) : 0;
+    for (int k = 1; k <= total; ++k) {
+        report(progress, MergeStep::merging, k, total);
+        const uint8_t* r = other_record(k);
+        const uint64_t h = next_hash;
+        if (k < total) next_hash = own_index.hash_ahead(other_record(k + 1));
+        if (own_index.holds(r, h)) continue;   // equal to an own record, so a deal too
+        if (!is_deal(r)) return MergeResult::read_error;
         if (out_count == DB_MAX_BOARDS) return MergeResult::full;
-        if (!write_record(out, record_buffer)) return MergeResult::write_error;
+        if (std::fwrite(r, 1, BOARD_RECORD_SIZE, out) != BOARD_RECORD_SIZE) return MergeResult::write_error;
         ++out_count;
     }
 
@@ -141,15 +159,38 @@ MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, Merg
 
 namespace {
 
-// The old database becomes the backup first, whole, beside the backup's own target; only then does
-// the merged file replace the database, in a single rename onto the database's target.
+// Puts the merged file in place and keeps the old database as the backup, a file of its own. Where
+// the system can, the merged file and the database trade names in one step and the old database,
+// now under the scratch name, is renamed to the backup: no byte is copied. Elsewhere the backup is a
+// copy written first. Whenever this stops, the database is whole; on a failure it is as it was.
 MergeResult install_merged_database(const std::string& database, const std::string& scratch)
 {
+    std::string backup;
+    if (!final_target(DATABASE_BACKUP_FILE, backup)) {
+        std::remove(scratch.c_str());
+        return MergeResult::cannot_create_backup;
+    }
+    if (platform::exchange_files(scratch.c_str(), database.c_str()) == 0) {
+        bool kept = std::rename(scratch.c_str(), backup.c_str()) == 0;
+        if (!kept && errno == EXDEV) kept = ok(replace_with_copy(scratch.c_str(), backup.c_str())) &&
+                                            std::remove(scratch.c_str()) == 0;
+        if (!kept) {
+            // No backup: everything back as it was, if the names trade back.
+            if (platform::exchange_files(scratch.c_str(), database.c_str()) != 0) return MergeResult::merged;
+            std::remove(scratch.c_str());
+            return MergeResult::cannot_create_backup;
+        }
+        sync_directory_of(database.c_str());
+        if (beside(backup, "") != beside(database, "")) sync_directory_of(backup.c_str());
+        return MergeResult::merged;
+    }
+    if (errno != ENOSYS && errno != EINVAL && errno != ENOTSUP) return MergeResult::write_error;
+
     if (!ok(replace_with_copy(database.c_str(), DATABASE_BACKUP_FILE))) {
         std::remove(scratch.c_str());
         return MergeResult::cannot_create_backup;
     }
-    std::rename(scratch.c_str(), database.c_str());
+    if (std::rename(scratch.c_str(), database.c_str()) != 0) return MergeResult::write_error;
     sync_directory_of(database.c_str());
     return MergeResult::merged;
 }
@@ -158,21 +199,19 @@ MergeResult install_merged_database(const std::string& database, const std::stri
 
 MergeResult merge_database_file(const char* other_name, MergeProgress progress)
 {
-    File other(other_name, "rb");
+    File other = open_regular(other_name);
     if (!other) return MergeResult::cannot_open_other;
     // A linked database is merged where it lives: the scratch file beside it, the link kept.
     std::string database;
     File own;
-    if (final_target(DATABASE_FILE, database)) own = File(database.c_str(), "rb");
+    if (final_target(DATABASE_FILE, database)) own = open_regular(database.c_str());
     if (!own) return MergeResult::cannot_open_own;
     const std::string scratch = beside(database, MERGE_SCRATCH_FILE);
     File out(platform::create_new_file(scratch.c_str()));
     if (!out) return MergeResult::cannot_create_scratch;
-    // Large buffers: the merge streams whole databases through.
+    // A large buffer for the new records; the own ones go out in one write.
     constexpr size_t BUFFER = 1 << 16;
-    std::vector<char> other_buf(BUFFER), own_buf(BUFFER), out_buf(BUFFER);
-    std::setvbuf(other.get(), other_buf.data(), _IOFBF, BUFFER);
-    std::setvbuf(own.get(), own_buf.data(), _IOFBF, BUFFER);
+    std::vector<char> out_buf(BUFFER);
     std::setvbuf(out.get(), out_buf.data(), _IOFBF, BUFFER);
 
     MergeResult r = merge_records(own.get(), other.get(), out.get(), progress);

@@ -21,14 +21,17 @@ constexpr const char* DATABASE_BACKUP_FILE = "quorvane.db-";
 QV_ENUM_WITH_LINES(MergeStep, QV_MERGE_STEPS)
 using MergeProgress = void (*)(MergeStep step, int k, int total);
 
-// Writes to `out` the own records in order (every complete one, those beyond its count too), then
-// each counted record of `other` equal to no own record, in the other file's order, and the count
-// in front: merged, read_error, write_error or full. The streams are left open.
+// Writes to `out` the own records in order, then each record of `other` equal to no own record, in
+// the other file's order, and the count in front: merged, read_error, write_error or full. Of both
+// files every complete record counts, those beyond a count that fell short too, and each must be a
+// deal; part of a record cut off at the end is left out. Regular files only, at most the largest
+// database. The streams are left open.
 MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress);
 
 // The whole file work of a merge with the file called `other_name`: opens the three files, merges,
-// and only after a complete merge keeps the old database as the backup and puts the new one in place.
-// Whenever it stops, "quorvane.db" is whole: the old file or the merged one. A database or backup
+// and only after a complete merge keeps a copy of the old database as the backup and puts the new one
+// in place. Whenever it stops, "quorvane.db" is whole: the old file or the merged one; write_error
+// also when the last rename failed, with the old database in place. A database or backup
 // that is a symbolic link is written where the link leads; the link stays.
 MergeResult merge_database_file(const char* other_name, MergeProgress progress);
 

@@ -65,6 +65,26 @@ TEST(DealCheck, BoardsAndRecords)
     }
 }
 
+// The record's check reads bytes, not cells: any one cell wrong, or one byte of it, is no deal.
+TEST(DealCheck, ARecordWithAnyOneCellOrByteWrongIsNoDeal)
+{
+    qv::BoardRecord deal;
+    qv::board_to_record(dealt(), deal);
+    for (int i = 0; i < qv::CELL_COUNT; ++i) {
+        Board b = dealt();
+        const bool on_layout = b.cells[static_cast<size_t>(i)] != NO_TILE;
+        b.cells[static_cast<size_t>(i)] = on_layout ? NO_TILE : 5;
+        qv::BoardRecord r;
+        qv::board_to_record(b, r);
+        EXPECT_FALSE(qv::is_complete_deal(r)) << "cell " << i;
+        for (int byte = 0; byte < 2; ++byte) {
+            r = deal;
+            r[static_cast<size_t>(2 * i + byte)] ^= on_layout ? 0x80 : 0x01;
+            EXPECT_FALSE(qv::is_complete_deal(r)) << "cell " << i << ", byte " << byte;
+        }
+    }
+}
+
 // Four of each of kinds 0-17 and 26-34 and two of each of 18-25 and 35-44, in any order, is a deal.
 TEST(DealCheck, TheDecksKindsInAnyOrder)
 {

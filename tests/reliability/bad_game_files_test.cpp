@@ -190,8 +190,9 @@ const std::vector<FileCase> cases = {
     {"OtherFileOfOneByte", "friend.db", [] { write_file("friend.db", "\x02"); }, {{merge, "read_error"}}},
     {"OtherFileCutInsideARecord", "friend.db", [] { write_file("friend.db", friend_db().substr(0, 1202 + 1199)); },
      {{merge, "read_error"}}},
+    // Its complete records beyond the count are taken, as the own database's are.
     {"OtherFileLongerThanItsCount", "friend.db", [] { write_file("friend.db", friend_db() + deal(57)); },
-     {{merge, "merged", merged}}},
+     {{merge, "merged", [] { return database({51, 52, 53, 55, 57}); }}}},
     {"OtherFileWithANegativeCount", "friend.db", [] { write_file("friend.db", with_count(-2, friend_db())); },
      {{merge, "read_error"}}},
     {"OtherFileCountingMoreThanItHolds", "friend.db", [] { write_file("friend.db", with_count(32767, friend_db())); },

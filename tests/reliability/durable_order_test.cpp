@@ -51,12 +51,14 @@ void expect_renamed_durably(const std::vector<std::string>& steps, const std::st
 {
     int rename_at = -1;
     std::string from;
+    // Two names traded in one step put a file in place as a rename does.
     for (size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].rfind("rename ", 0) == 0 && steps[i].size() > to.size() &&
-            steps[i].compare(steps[i].size() - to.size() - 1, std::string::npos, " " + to) == 0) {
-            rename_at = static_cast<int>(i);
-            from = steps[i].substr(7, steps[i].size() - 7 - to.size() - 1);
-        }
+        for (const std::string verb : {"rename ", "exchange "})
+            if (steps[i].rfind(verb, 0) == 0 && steps[i].size() > verb.size() + to.size() &&
+                steps[i].compare(steps[i].size() - to.size() - 1, std::string::npos, " " + to) == 0) {
+                rename_at = static_cast<int>(i);
+                from = steps[i].substr(verb.size(), steps[i].size() - verb.size() - to.size() - 1);
+            }
     ASSERT_GE(rename_at, 0) << "no rename onto " << to << "\n" << listing(steps);
     const int written = last_index(steps, "write " + from, rename_at);
     const int synced = last_index(steps, "fsync " + from, rename_at);

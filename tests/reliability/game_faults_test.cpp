@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,28 @@ TEST_F(GameFaults, AMergeThatCannotBeWrittenShowsItsMessageAndKeepsTheDatabase)
         const std::string db = read_file("quorvane.db");
         EXPECT_TRUE(db == own || db == database({81, 82, 83})) << "a database of " << db.size() << " bytes";
     }
+}
+
+TEST_F(GameFaults, AMergeWhoseLastRenameFailsRingsAndSaysFileWriteError)
+{
+    const std::string own = database({81, 82}), other = database({82, 83});
+    lay_out_merge(own, other);
+    qvrel::Faults counting = shim("exit", 0);
+    counting.env.push_back("QV_SHIM_LOG=" + (fs::current_path() / "steps.log").string());
+    ASSERT_EQ(qvrel::run_game(merge_keys, counting).status, 3);
+    std::istringstream log(read_file("steps.log"));
+    long at = 0, n = 0;
+    for (std::string line; std::getline(log, line);)
+        if (++n, line == "exchange pelmaret.ndb quorvane.db") at = n;
+    ASSERT_GT(at, 0) << "the merge made no last rename";
+
+    lay_out_merge(own, other);
+    const auto r = qvrel::run_game(merge_keys + "dump message.bin\nkey Enter\nwait 30\n", shim("once", at));
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(r.bell());
+    EXPECT_EQ(label_text(read_file("message.bin"), 18), "file write error");
+    EXPECT_TRUE(read_file("quorvane.db") == own) << "quorvane.db differs";
+    EXPECT_FALSE(fs::exists("quorvane.db-")) << "a backup of a merge that did not happen";
 }
 
 TEST_F(GameFaults, AMergeKilledAtRandomMomentsLeavesTheOldOrTheMergedDatabase)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -95,8 +96,11 @@ void expect_done(const Operation& op)
     for (const File& f : op.files) EXPECT_TRUE(state_of(f.name) == f.after) << f.name << " differs";
 }
 
-enum class Mode { stop, fail };
-void PrintTo(Mode m, std::ostream* os) { *os << (m == Mode::stop ? "killed" : "the disk full"); }
+enum class Mode { stop, fail, once };
+const char* const mode_words[] = {"killed", "the disk full", "one step failing"};
+void PrintTo(Mode m, std::ostream* os) { *os << mode_words[static_cast<int>(m)]; }
+const char* const shim_modes[] = {"exit", "fail", "once"};
+const char* const mode_suffixes[] = {"Killed", "OnAFullDisk", "WithOneStepFailing"};
 
 class CutOffWrites : public ::testing::TestWithParam<std::tuple<int, Mode>> {
 protected:
@@ -122,10 +126,10 @@ TEST_P(CutOffWrites, AtEveryStepTheFilesStayWhole)
     const Mode mode = std::get<1>(GetParam());
     const long steps = steps_of(op);
     for (long at = 1; at <= steps; ++at) {
-        SCOPED_TRACE((mode == Mode::stop ? "killed at step " : "the disk full from step ") + std::to_string(at) +
-                     " of " + std::to_string(steps));
+        SCOPED_TRACE(std::string(mode_words[static_cast<int>(mode)]) + " at step " + std::to_string(at) + " of " +
+                     std::to_string(steps));
         lay_out(op);
-        const auto r = file_op(op.args, shim(mode == Mode::stop ? "exit" : "fail", at));
+        const auto r = file_op(op.args, shim(shim_modes[static_cast<int>(mode)], at));
         if (mode == Mode::stop) {
             ASSERT_EQ(r.status, 99) << r.err;
             for (const File& f : op.files) {
@@ -149,7 +153,10 @@ TEST_P(CutOffWrites, AtEveryStepTheFilesStayWhole)
             EXPECT_NE(std::find(op.failed.begin(), op.failed.end(), word), op.failed.end()) << r.out;
             for (const File& f : op.files) {
                 const std::string now = state_of(f.name);
-                EXPECT_TRUE(now == f.before || (!op.failure_keeps_all && now == f.after)) << f.name << " differs";
+                // A single failing step may come after a file beside the main one was done (a
+                // merge's backup before its last rename): only the main file must be as it was.
+                const bool may_be_done = !op.failure_keeps_all || (mode == Mode::once && &f != &op.files[0]);
+                EXPECT_TRUE(now == f.before || (may_be_done && now == f.after)) << f.name << " differs";
             }
         }
     }
@@ -157,11 +164,69 @@ TEST_P(CutOffWrites, AtEveryStepTheFilesStayWhole)
 
 INSTANTIATE_TEST_SUITE_P(Operations, CutOffWrites,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(operation_names))),
-                                            ::testing::Values(Mode::stop, Mode::fail)),
+                                            ::testing::Values(Mode::stop, Mode::fail, Mode::once)),
                          [](const auto& p) {
                              return std::string(operation_names[std::get<0>(p.param)]) +
-                                    (std::get<1>(p.param) == Mode::stop ? "Killed" : "OnAFullDisk");
+                                    mode_suffixes[static_cast<int>(std::get<1>(p.param))];
                          });
+
+// The step at which an undisturbed run of the operation does `what` ("exchange pelmaret.ndb quorvane.db").
+long step_of(const std::vector<std::string>& args, const std::string& what, const std::vector<std::string>& env)
+{
+    qvrel::Faults counting = shim("exit", 0);
+    counting.env.insert(counting.env.end(), env.begin(), env.end());
+    counting.env.push_back("QV_SHIM_LOG=" + (fs::current_path() / "steps.log").string());
+    fs::remove("steps.log");
+    EXPECT_EQ(file_op(args, counting).status, 0);
+    std::istringstream log(read_file("steps.log"));
+    long n = 0;
+    for (std::string line; std::getline(log, line);)
+        if (++n, line == what) return n;
+    ADD_FAILURE() << "no step " << what;
+    return 0;
+}
+
+TEST(MergeRenames, AFailingStepOntoTheDatabaseIsAWriteErrorAndTheBackupIsAFileOfItsOwn)
+{
+    struct Way {
+        const char* what;
+        std::vector<std::string> env;
+        const char* step;     // the one that puts the merged file in place
+        bool backup_first;    // the backup is written before that step
+    };
+    const Way ways[] = {
+        {"names traded", {}, "exchange pelmaret.ndb quorvane.db", false},
+        {"no trading of names", {"QV_SHIM_NO_EXCHANGE=1"}, "rename pelmaret.ndb quorvane.db", true},
+    };
+    const Operation& op = operations()[2];
+    ASSERT_STREQ(op.name, "Merge");
+    const std::string& db_before = op.files[0].before;
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        qvtest::TempDir dir;
+        lay_out(op);
+        const long last = step_of(op.args, w.step, w.env);
+        lay_out(op);
+        qvrel::Faults faults = shim("once", last);
+        faults.env.insert(faults.env.end(), w.env.begin(), w.env.end());
+        const auto r = file_op(op.args, faults);
+        EXPECT_EQ(r.out, "write_error\n");
+        EXPECT_TRUE(read_file("quorvane.db") == db_before) << "the database changed";
+        EXPECT_TRUE(read_file("quorvane.db-") == (w.backup_first ? db_before : op.files[1].before))
+            << "the backup is not what it should be";
+        EXPECT_TRUE(fs::exists("pelmaret.ndb")) << "the merged file is kept, as after every failed merge";
+        EXPECT_FALSE(fs::equivalent("quorvane.db", "quorvane.db-")) << "the backup is another name of the database";
+
+        // After a merge that went through, the backup is a file of its own as well.
+        lay_out(op);
+        faults = shim("exit", 0);
+        faults.env.insert(faults.env.end(), w.env.begin(), w.env.end());
+        ASSERT_EQ(file_op(op.args, faults).out, "merged\n");
+        EXPECT_TRUE(read_file("quorvane.db-") == db_before);
+        EXPECT_EQ(fs::hard_link_count("quorvane.db-"), 1u);
+        EXPECT_FALSE(fs::exists("pelmaret.ndb"));
+    }
+}
 
 // The current-game file is written in place, as a deal always wrote it: one that cannot be written
 // is no failure, the deal stands.

@@ -60,6 +60,8 @@ test.after(async () => {
 
 async function openPage(query, viewport = { width: 960, height: 760 }, options = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true, ...options });
+  // New boards as the desktop deals them, for comparing the two.
+  await context.addInitScript(() => localStorage.setItem('quorvane.winnable', 'off'));
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -261,9 +263,12 @@ test('a second tab of the same browser waits until the first one closes', async 
     return line.top >= picture.bottom || line.left >= picture.right;
   }), 'the line stands under or beside the picture, never above it');
   assert.ok(await second.evaluate(() => !(window.Module && Module.qv)), 'the second tab\'s game has not started');
+  assert.match(await second.textContent('#ended-text'), /open in another tab/, 'the picture\'s place says so too');
+  assert.ok(await second.isHidden('#again'));
   await first.close();
   await firstBoard(second);
   assert.doesNotMatch(await second.textContent('#notice'), /another tab/);
+  assert.ok(await second.isHidden('#ended'), 'the game\'s picture, once it starts');
   await second.context().close();
 });
 

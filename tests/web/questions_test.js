@@ -115,11 +115,17 @@ test('every question of the game shows its words and buttons, and each button gi
   assert.ok(await file(page, 'quorvane.sav'), 'Save and Yes saves');
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys are the game\'s again');
 
-  // The refusal: a press on no tile waits for a key, and OK is that key.
+  // The refusal: a press on no tile waits for a key or a press, and OK is that key; a press on the words goes
+  // through to the picture.
   await click(page, 8, 100);
   await asks(page, 'There is no tile there.', ['OK']);
   await pressAnswer(page, 'OK');
   assert.strictEqual(await question(page), null);
+  await click(page, 8, 100);
+  const words = await page.locator('#question-text').boundingBox();
+  await page.mouse.click(words.x + words.width / 2, words.y + words.height / 2);
+  await settled(page);
+  assert.strictEqual(await question(page), null, 'a press on the words answered the refusal');
 
   // The erase question, before a stored board replaces the game: No keeps it, Yes erases it. Its Yes is the
   // menu's own choice, whichever item the menu highlights.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# merge_progress.sh: a merge that takes long (its other file a pipe fed slowly) keeps its progress on the window.
+# merge_progress.sh: the merge on a real window: a FIFO refused at once; the progress lines drawn and kept.
 #   merge_progress.sh X11_TOOL GAME_DIR
 set -u
 tool=$1 game_dir=$2
@@ -33,34 +33,41 @@ retry find_window || fail "the game opened no window"
 focus
 picture_shown() { [ "$("$tool" pixels "$win" 400 300)" != "0 0 0" ]; }
 retry picture_shown || fail "the game drew nothing"
+
+# A FIFO named as the other file is refused at once with the bottom line's message: the game never
+# waits on a writer that may not come.
 xdotool type --delay 60 'Mcc'
 sleep 0.3
 xdotool type --delay 60 'slow.db'
 xdotool key Return
-
-# The game opens the pipe for reading; 40 records are promised, each sent on its own.
-exec 5>slow.db
-printf '\050\000' >&5
+sleep 0.5
+grab fifo
+[ "$(ink_in_rows "$tmp/fifo.rgb" 22 23)" -gt 0 ] || fail "no message at once for a FIFO"
+xdotool key Return
 sleep 0.3
-grab g0
-[ "$(ink_in_rows "$tmp/g0.rgb" 1 1)" -gt 0 ] || fail "\"Merging ...\" is not on the window while the merge waits"
-[ "$(ink_in_rows "$tmp/g0.rgb" 4 4)" -eq 0 ] || fail "a record line before any record came"
-for k in 1 2 3; do
-    cat board.rec >&5
-    sleep 0.3
-    grab "g$k"
-    [ "$(ink_in_rows "$tmp/g$k.rgb" 4 4)" -gt 0 ] || fail "no record line on the window after $k records"
-    cmp -s "$tmp/g$((k - 1)).rgb" "$tmp/g$k.rgb" && fail "the window did not change after record $k"
-done
-for _ in $(seq 37); do cat board.rec; done >&5
-exec 5>&-
 
-merged() { [ -f quorvane.db- ] && cmp -s quorvane.db own.db; }
-retry merged || fail "the merge did not end with the database and its backup"
-cmp -s quorvane.db- own.db || fail "the backup is not the old database"
+# A merge of 40 records whose last is no deal stops with "file read error" under the progress lines
+# it drew on the window: "Merging ...", "Copying database", "Merging record: 40 of 40".
+{ printf '\050\000'; for _ in $(seq 39); do cat board.rec; done; printf '\007\000'; tail -c +3 board.rec; } >bad.db
+xdotool type --delay 60 'M'   # the menu opens on the item chosen last
+sleep 0.3
+xdotool key Return
+sleep 0.3
+xdotool type --delay 60 'bad.db'
+xdotool key Return
+sleep 0.5
+grab bad
+for row in 1 3 4 22; do
+    [ "$(ink_in_rows "$tmp/bad.rgb" $row $row)" -gt 0 ] || fail "text row $row is empty under the failed merge's message"
+done
+[ "$(ink_in_rows "$tmp/bad.rgb" 5 5)" -eq 0 ] || fail "\"Updating database\" for a merge that failed"
+xdotool key Return
+sleep 0.3
+cmp -s quorvane.db own.db || fail "the failed merge changed the database"
+[ -e quorvane.db- ] && fail "a backup of a merge that did not happen"
 "$tool" close "$win"
 wait "$app_pid"
 status=$?
 app_pid=''
 [ $status -eq 0 ] || fail "closing the window ended the game with $status"
-echo "merge progress: shown on the window while the merge waited for its records"
+echo "merge progress: a FIFO refused at once; a failed merge's progress lines stay on the window under its message"

@@ -50,8 +50,10 @@ function show(question) {
   said.textContent = question.text;
 }
 
+// The keys go back to the picture from the box, and from the device keyboard's field after a name was typed.
 function hide() {
-  const focusWasOurs = box.contains(document.activeElement) || document.activeElement.id === 'typing';
+  const typedName = asked && asked.takesText && document.activeElement.id === 'typing';
+  const focusWasOurs = box.contains(document.activeElement) || typedName;
   asked = null;
   box.hidden = true;
   bar.classList.remove('asking');
@@ -61,3 +63,4 @@ function hide() {
 
 game.on('ask', show);
 game.on('asked', hide);
+game.on('ended', hide);   // a run may end while it asks (the window closed, the game handed to another tab)

@@ -13,9 +13,17 @@ const WAITING = 'Quorvane is open in another tab of this browser; it starts here
 const TAKING = 'Quorvane is open in another tab of this browser: the game comes to this one.';
 const GONE = 'Your game went on in another tab of this browser, kept as it stood. Play again brings it back here.';
 
+// While this tab waits, the picture's place says why rather than stay black; '' when it waits no more.
+function waiting(text) {
+  notice('tabs', text);
+  document.getElementById('ended-text').textContent = text;
+  document.getElementById('again').hidden = text !== '';
+  document.getElementById('ended').hidden = text === '';
+}
+
 // Holds the folder while the page lives, or until a tab that takes over asks for it.
 function hold(start) {
-  notice('tabs', '');
+  waiting('');
   start();
   return new Promise((release) => {
     if (!channel) return;
@@ -38,7 +46,7 @@ export function oneTabAtATime(start, { takeOver = false } = {}) {
   navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
     if (lock) return hold(start);
     const asking = takeOver && channel;
-    notice('tabs', asking ? TAKING : WAITING);
+    waiting(asking ? TAKING : WAITING);
     if (asking) channel.postMessage({ take: true });
     return navigator.locks.request(LOCK, () => hold(start));
   });

@@ -6,9 +6,12 @@
  *   QV_SHIM_MODE=exit   ends the process there with _exit(99), before the step is done
  *   QV_SHIM_MODE=fail   from that step on, every open for writing, write, flush, fsync and close
  *                       fails with ENOSPC (a full disk); renames, links, removals still work
+ *   QV_SHIM_MODE=once   that step alone fails with EIO, whatever it is (a rename too); the rest work
  *   QV_SHIM_COUNT=file  the number of steps seen so far is kept there
+ *   QV_SHIM_NO_EXCHANGE=1  two names cannot trade places (EINVAL), as on a file system without it
  *   QV_SHIM_LOG=file    each step is written there as a line: "write quorvane.sav.new", "fsync
- *                       quorvane.sav.new", "rename quorvane.sav.new quorvane.sav", "fsync-dir", ...
+ *                       quorvane.sav.new", "rename quorvane.sav.new quorvane.sav", "exchange
+ *                       pelmaret.ndb quorvane.db" (two names traded), "fsync-dir", ...
  */
 #undef _FORTIFY_SOURCE
 #define _GNU_SOURCE
@@ -28,7 +31,7 @@
     if (!real) real = (__typeof__(&fn))dlsym(RTLD_NEXT, #fn)
 
 static long steps, act_at;
-static int fail_mode, failing;
+static int fail_mode, once_mode, failing;
 static char tracked[1024];   /* fd -> 1 when it writes a game file */
 static char names[1024][64]; /* the game file's name, for the log */
 static int log_fd = -1;
@@ -74,6 +77,7 @@ __attribute__((constructor)) static void start(void)
     const char* file = getenv("QV_SHIM_COUNT");
     act_at = at ? atol(at) : 0;
     fail_mode = mode && strcmp(mode, "fail") == 0;
+    once_mode = mode && strcmp(mode, "once") == 0;
     const char* log = getenv("QV_SHIM_LOG");
     REAL(open);
     if (file) {
@@ -89,6 +93,10 @@ static int step(int can_fail)
     ++steps;
     report();
     if (act_at > 0 && steps == act_at) {
+        if (once_mode) {
+            errno = EIO;
+            return 1;
+        }
         if (!fail_mode) _exit(99);
         failing = 1;
     }
@@ -266,36 +274,67 @@ int fdatasync(int fd)
 int ftruncate(int fd, off_t len)
 {
     REAL(ftruncate);
-    if (fd_tracked(fd)) log_step("truncate", name_of(fd), NULL), step(0);
+    if (fd_tracked(fd)) {
+        log_step("truncate", name_of(fd), NULL);
+        if (step(0)) return -1;
+    }
     return real(fd, len);
 }
 int truncate(const char* path, off_t len)
 {
     REAL(truncate);
-    if (is_game_file(path)) log_step("truncate", path, NULL), step(0);
+    if (is_game_file(path)) {
+        log_step("truncate", path, NULL);
+        if (step(0)) return -1;
+    }
     return real(path, len);
 }
 int rename(const char* from, const char* to)
 {
     REAL(rename);
-    if (is_game_file(from) || is_game_file(to)) log_step("rename", from, to), step(0);
+    if (is_game_file(from) || is_game_file(to)) {
+        log_step("rename", from, to);
+        if (step(0)) return -1;
+    }
     return real(from, to);
+}
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags)
+{
+    REAL(renameat2);
+    if ((flags & RENAME_EXCHANGE) && getenv("QV_SHIM_NO_EXCHANGE")) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (is_game_file(from) || is_game_file(to)) {
+        log_step((flags & RENAME_EXCHANGE) ? "exchange" : "rename", from, to);
+        if (step(0)) return -1;
+    }
+    return real(from_dir, from, to_dir, to, flags);
 }
 int link(const char* from, const char* to)
 {
     REAL(link);
-    if (is_game_file(from) || is_game_file(to)) log_step("link", from, to), step(0);
+    if (is_game_file(from) || is_game_file(to)) {
+        log_step("link", from, to);
+        if (step(0)) return -1;
+    }
     return real(from, to);
 }
 int unlink(const char* path)
 {
     REAL(unlink);
-    if (is_game_file(path)) log_step("unlink", path, NULL), step(0);
+    if (is_game_file(path)) {
+        log_step("unlink", path, NULL);
+        if (step(0)) return -1;
+    }
     return real(path);
 }
 int remove(const char* path)
 {
     REAL(remove);
-    if (is_game_file(path)) log_step("remove", path, NULL), step(0);
+    if (is_game_file(path)) {
+        log_step("remove", path, NULL);
+        if (step(0)) return -1;
+    }
     return real(path);
 }
