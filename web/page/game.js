@@ -9,6 +9,7 @@
 //   sync(done)             copies the folder to the browser's storage; done(kept) after
 //   handOver(done)         another tab takes the game: the run stops for good, the folder is stored; done(kept)
 //   toggleFullscreen(), unlockAudio()   what the page's buttons start, from within a press
+//   driverPoint(event), reachOf(event)   the driver's point of a page point, a press's reach (taps)
 //   takeBack(pairs)        takes that many pairs back at once, as the game's undo does, with no question
 //   idle, idleCount, firstIdleAt, frames, syncs, events   what the tests and figures read: the game waits for
 //                          the player; times it did; performance.now() of its first picture; pictures shown;
