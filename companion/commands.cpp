@@ -16,6 +16,7 @@
 #include "model/board_code.h"
 #include "companion/board_files.h"
 #include "companion/paths.h"
+#include "companion/stats.h"
 #include "gfx/screen.h"
 #include "gfx/video.h"
 #include "model/board.h"
@@ -525,7 +526,7 @@ int hint_command(const Call& call)
     return print_way_back(c, live, o.operands[0]);
 }
 
-constexpr std::array<Command, 8> COMMANDS{{
+constexpr std::array<Command, 9> COMMANDS{{
     {"list", list_command, "[--solve] FILE",
      "the boards: number, digest, complete deal or not, and\n"
      "those beyond a database's count (--solve: and whether\n"
@@ -540,6 +541,9 @@ constexpr std::array<Command, 8> COMMANDS{{
     {"merge", merge_command, "OWN OTHER", "merges OTHER into OWN (a quorvane.db), keeping\nquorvane.db- beside it"},
     {"solve", solve_command, "FILE [N]", "pairs that clear board N (a save file: its live\nboard), one a line"},
     {"hint", hint_command, "FILE", "the pair to take next on a save file's live board\nor a current-game file's board, or how many moves\nto undo"},
+    {"stats", stats_command, "FILE",
+     "the record of play a browser kept (quorvane.rec):\n"
+     "boards started and cleared, runs, the fastest clear"},
 }};
 
 }  // namespace

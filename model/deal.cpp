@@ -1,6 +1,7 @@
 // deal.cpp: the random generator and the two deal generators.
 #include "model/deal.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/board.h"
@@ -96,6 +97,32 @@ void deal_board()
         deal_shuffled();
     else
         deal_bottom_up();
+}
+
+DealState deal_state()
+{
+    DealState s{};
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<uint8_t>(random_state >> (8 * i));
+    for (int i = 0; i < TILE_COUNT; ++i) s[4 + i] = static_cast<uint8_t>(deck[i]);
+    s[4 + TILE_COUNT] = hard_boards ? 1 : 0;
+    return s;
+}
+
+bool use_deal_state(const DealState& s)
+{
+    std::array<TileCode, TILE_COUNT> order{};
+    for (int i = 0; i < TILE_COUNT; ++i) order[i] = s[4 + i];
+    std::array<TileCode, TILE_COUNT> sorted = order, game = builtin_deck;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(game.begin(), game.end());
+    if (sorted != game || s[4 + TILE_COUNT] > 1) return false;
+    random_state = uint32_t{s[0]} | uint32_t{s[1]} << 8 | uint32_t{s[2]} << 16 | uint32_t{s[3]} << 24;
+    deck = order;
+    hard_boards = s[4 + TILE_COUNT];
+    working_layout = layout_table;
+    board.cells.fill(NO_TILE);
+    undo_count = 0;
+    return true;
 }
 
 }  // namespace qv

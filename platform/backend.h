@@ -35,6 +35,11 @@ struct Services {
     bool keeps_settings = false;
     void (*ask)(const platform::Question& question) = nullptr;
     void (*stop_asking)() = nullptr;
+    // A machine that watches the game: all of these, or none.
+    void (*show_game)(const uint8_t* save, std::size_t size) = nullptr;
+    void (*show_record)(const PlayFigures& figures) = nullptr;
+    int (*take_back_request)() = nullptr;
+    int (*deals_to_pass_over)(const uint8_t* state, std::size_t size) = nullptr;
 };
 void use_services(const Services& services);
 void use_page_services();   // the browser's page (platform/web)

@@ -171,6 +171,25 @@ void stop_asking()
     if (services.stop_asking) services.stop_asking();
 }
 
+bool watches_game() { return services.show_game != nullptr; }
+
+void show_game(const uint8_t* save, std::size_t size)
+{
+    if (services.show_game) services.show_game(save, size);
+}
+
+void show_record(const PlayFigures& figures)
+{
+    if (services.show_record) services.show_record(figures);
+}
+
+int take_back_request() { return services.take_back_request ? services.take_back_request() : 0; }
+
+int deals_to_pass_over(const uint8_t* state, std::size_t size)
+{
+    return services.deals_to_pass_over ? services.deals_to_pass_over(state, size) : 0;
+}
+
 PressReach press_reach() { return reach_of_press; }
 
 namespace detail {

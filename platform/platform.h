@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -123,5 +124,31 @@ struct Question {
 };
 void ask(const Question& question);   // asked again with other keys when the same question's answers move
 void stop_asking();
+
+// ---- A machine that shows more around the game ------------------------------------
+// A page may coach the player beside the picture (hints, a record of play). Where the machine does
+// not, the game keeps no record, hears no requests and deals every board as it comes.
+bool watches_game();
+
+// The game in play in the save file's form, after a turn that changed it (a pair taken or put back,
+// a new board, a restore).
+void show_game(const uint8_t* save, std::size_t size);
+
+// The record of play's figures, at the start and after each change; `just_cleared` for the win that
+// changed them.
+constexpr uint32_t NO_FIGURE = 0xFFFFFFFFu;   // no board cleared yet
+struct PlayFigures {
+    uint32_t started, cleared, run, best_run, fewest_seconds, last_seconds;
+    bool just_cleared;
+};
+void show_record(const PlayFigures& figures);
+
+// Pairs the player asked, outside the game's own input, to take back at once (a page's button); 0 for
+// none. Each request is given once.
+int take_back_request();
+
+// Before a deal, with the generator's state in model/deal.h's form: how many deals to pass over so that
+// the one dealt is a board the machine wants; 0 where it wants every deal.
+int deals_to_pass_over(const uint8_t* state, std::size_t size);
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 
 #include "model/board.h"
 #include "model/rules.h"
+#include "res/assets.h"
 #include "session/dialogs.h"
 #include "store/database.h"
 #include "store/game_files.h"
+#include "store/play_record.h"
 
 namespace qv {
 
@@ -30,7 +32,8 @@ void start_board(const BoardRecord& deal)
     tiles_left = TILE_COUNT;   // a complete deal
     undo_count = 0;
     selected_code = NO_TILE;
-    write_current_game();
+    if (!ok(write_current_game())) beep();   // the board stands; its copy on disk did not take
+    record_board_started();
 }
 
 }  // namespace qv

@@ -6,12 +6,14 @@
 #include "model/deal.h"
 #include "model/rules.h"
 #include "res/assets.h"
+#include "session/coach.h"
 #include "session/help.h"
 #include "session/panels.h"
 #include "session/play.h"
-#include "session/resume.h"
+#include "session/run_start.h"
 #include "session/saving.h"
 #include "store/game_files.h"
+#include "store/play_record.h"
 #include "store/resume.h"
 #include "session/menus.h"
 #include "view/board_render.h"
@@ -141,13 +143,20 @@ bool run_command(int key)
     return true;
 }
 
+// Each turn's game, kept where runs end without warning and shown where the machine watches it.
+void keep_turn()
+{
+    keep_run();
+    show_game_if_changed();
+}
+
 int next_key()
 {
     if (mouse_present)
         register_play_regions();
     else
         draw_cursor(1);
-    int key = get_key();
+    int key = get_play_key();
     if (!mouse_present) draw_cursor(0);
     return key;
 }
@@ -156,24 +165,26 @@ int next_key()
 
 void main_loop()
 {
-    deal_board();
-    write_current_game();
+    take_up_play_record();
+    deal_wanted_board();
+    if (!ok(write_current_game())) beep();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
-    start_run();
+    if (start_run()) record_board_started();
     redraw_board();
     show_tiles_left();
-    keep_run();
-    while (run_command(next_key())) keep_run();   // a pair taken, undone, a new board: each turn's game
+    keep_turn();
+    while (run_command(next_key())) keep_turn();   // a pair taken, undone, a new board: each turn's game
 }
 
 void new_game()
 {
     prepare_deck();
-    deal_board();
-    write_current_game();
+    deal_wanted_board();
+    if (!ok(write_current_game())) beep();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
+    record_board_started();
     redraw_play_screen();
 }
 

@@ -3,6 +3,7 @@
 
 #include "res/assets.h"
 #include "store/database.h"
+#include "store/play_record.h"
 #include "view/board_render.h"
 
 namespace qv {
@@ -11,6 +12,7 @@ void announce_win()
 {
     draw_win_picture();
     if (record_won_board() == Recorded::failed) beep();
+    record_board_cleared();
 }
 
 }  // namespace qv

@@ -14,7 +14,9 @@
 #include "store/database.h"
 #include "store/formats.h"
 #include "store/game_files.h"
+#include "store/play_record.h"
 #include "store/resume.h"
+#include "view/board_render.h"
 
 namespace {
 
@@ -48,12 +50,24 @@ std::string facts()
              std::to_string(static_cast<int>(e.kind));
     s += "},\n  // the game's files in its folder\n  files: {database: " + quoted(qv::DATABASE_FILE) +
          ", save: " + quoted(qv::SAVE_FILE) + ", run: " + quoted(qv::RUN_FILE) +
-         ", current: " + quoted(qv::CURRENT_GAME_FILE) + "},\n  resources: [";
+         ", current: " + quoted(qv::CURRENT_GAME_FILE) +
+         ", record: " + quoted(qv::PLAY_RECORD_FILE) + "},\n  resources: [";
     for (const qv::ResourceFile& r : qv::RESOURCE_FILES)
         s += (&r == qv::RESOURCE_FILES.data() ? "" : ", ") + quoted(r.name);
     s += "],\n  // the save's form, which the run file has too: the starting board, then the live board\n"
          "  save: {size: " + std::to_string(qv::SAVE_FILE_SIZE) + ", record: " + std::to_string(qv::BOARD_RECORD_SIZE) +
-         ", starting: " + std::to_string(qv::SAVE_START_AT) + ", live: " + std::to_string(qv::SAVE_LIVE_AT) + "},\n}";
+         ", starting: " + std::to_string(qv::SAVE_START_AT) + ", live: " + std::to_string(qv::SAVE_LIVE_AT) + "},\n";
+    s += "  // where a tile's picture lies on the 320 x 200 screen: x, y of its top left corner for each cell,\n"
+         "  // column by column, row by row, layer by layer\n  tiles: {width: " + std::to_string(qv::TILE_PICTURE_WIDTH) +
+         ", height: " + std::to_string(qv::TILE_PICTURE_HEIGHT) + ", columns: " + std::to_string(qv::COLS) +
+         ", rows: " + std::to_string(qv::ROWS) + ", layers: " + std::to_string(qv::LAYERS) + ", places: [";
+    for (int col = 0; col < qv::COLS; ++col)
+        for (int row = 0; row < qv::ROWS; ++row)
+            for (int layer = 0; layer < qv::LAYERS; ++layer) {
+                const qv::ScreenPos p = qv::tile_screen_pos(col, row, layer);
+                s += (col || row || layer ? ", " : "") + std::to_string(p.x) + ", " + std::to_string(p.y);
+            }
+    s += "]},\n}";
     return s;
 }
 

@@ -35,13 +35,6 @@ void put_digit(int16_t y, int digit) { put_sprite(COUNTER_X, y, digit_sprites[di
 
 }  // namespace
 
-ScreenPos tile_screen_pos(int col, int row, int layer)
-{
-    const int x = col * 20 + layer * 5 + (layer == 4 ? 15 : 5);
-    const int y = row * 23 - layer * 5 + (col >= 1 && col <= 12 && layer != 4 ? 0 : 11);
-    return {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-}
-
 void draw_tile(int col, int row, int layer, TileCode code) { draw_tile_picture(tile_screen_pos(col, row, layer), tile_sprites[code]); }
 
 void draw_tile_picture(ScreenPos p, const Sprite* picture)

@@ -14,7 +14,14 @@ struct ScreenPos {
 
 extern Sprite* cursor_background;
 
-ScreenPos tile_screen_pos(int col, int row, int layer);
+// The top left corner of a tile picture (20 x 23) in the cell's place.
+constexpr ScreenPos tile_screen_pos(int col, int row, int layer)
+{
+    const int x = col * 20 + layer * 5 + (layer == 4 ? 15 : 5);
+    const int y = row * 23 - layer * 5 + (col >= 1 && col <= 12 && layer != 4 ? 0 : 11);
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+constexpr int TILE_PICTURE_WIDTH = 20, TILE_PICTURE_HEIGHT = 23;
 void draw_tile(int col, int row, int layer, TileCode code);
 void draw_tile_picture(ScreenPos p, const Sprite* picture);   // a tile's picture with its side, at p
 void draw_board(const Board& b);

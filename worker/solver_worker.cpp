@@ -4,10 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/board.h"
 #include "model/board_code.h"
+#include "model/deal.h"
 #include "model/deal_check.h"
+#include "model/options.h"
+#include "model/rules.h"
 #include "model/solver.h"
 
 namespace {
@@ -28,6 +32,46 @@ qv::Board board_of_record()
     qv::Board b;
     qv::record_to_board(record, b);
     return b;
+}
+
+// The coach's questions: a game in the save file's form, a generator's state, and the answers as numbers.
+constexpr int SAVE_SIZE = 3554, UNDO_AT = 2400, COUNT_AT = 3552;
+std::array<uint8_t, SAVE_SIZE> game{};
+qv::DealState state{};
+std::array<int32_t, 8> answer{};
+
+int get16(int at) { return static_cast<int16_t>(game[at] | game[at + 1] << 8); }
+
+int outcome_number(qv::SolveOutcome o) { return static_cast<int>(o); }   // the page reads them in this order
+
+// The pairs of the game's undo list, in playing order: each record's first tile is the one marked first.
+std::vector<qv::SolvedPair> played_pairs()
+{
+    std::vector<qv::SolvedPair> pairs;
+    const int count = get16(COUNT_AT);
+    for (int k = 0; k < count && k < qv::UNDO_CAPACITY; ++k) {
+        const int at = UNDO_AT + 16 * k;
+        auto pos = [at](int field) {
+            return qv::TilePos{static_cast<int16_t>(get16(at + 2 * field)), static_cast<int16_t>(get16(at + 2 * field + 2)),
+                               static_cast<int16_t>(get16(at + 2 * field + 4))};
+        };
+        pairs.push_back({pos(5), pos(1)});
+    }
+    return pairs;
+}
+
+qv::Board board_at(int at)
+{
+    qv::BoardRecord r;
+    std::copy(game.begin() + at, game.begin() + at + qv::BOARD_RECORD_SIZE, r.begin());
+    qv::Board b;
+    qv::record_to_board(r, b);
+    return b;
+}
+
+void put_pos(int at, qv::TilePos p)
+{
+    answer[at] = p.col, answer[at + 1] = p.row, answer[at + 2] = p.layer;
 }
 
 }  // namespace
@@ -64,6 +108,71 @@ EMSCRIPTEN_KEEPALIVE const char* qv_worker_board()
     if (!qv::board_from_code(std::string(text.data()), b, &why)) return put_text(why);
     qv::board_to_record(b, record);
     return put_text("");
+}
+
+EMSCRIPTEN_KEEPALIVE uint8_t* qv_worker_game() { return game.data(); }
+EMSCRIPTEN_KEEPALIVE uint8_t* qv_worker_state() { return state.data(); }
+EMSCRIPTEN_KEEPALIVE int32_t* qv_worker_answer() { return answer.data(); }
+
+// The free matching pairs of the record's board, counted up to 2 (the page asks whether there is any).
+EMSCRIPTEN_KEEPALIVE int qv_worker_free_pairs()
+{
+    const qv::Board b = board_of_record();
+    std::vector<qv::TilePos> open;
+    for (qv::TilePos p : qv::layout_table)
+        if (qv::is_tile_code(b.at(p)) && !qv::is_blocked(b, p.col, p.row, p.layer)) open.push_back(p);
+    int pairs = 0;
+    for (size_t i = 0; i < open.size() && pairs < 2; ++i)
+        for (size_t j = i + 1; j < open.size() && pairs < 2; ++j)
+            if (qv::tiles_match(b.at(open[i]), b.at(open[j]))) ++pairs;
+    return pairs;
+}
+
+// A pair to take next on the record's board: answer 0 the outcome, 1..3 and 4..6 the two tiles.
+EMSCRIPTEN_KEEPALIVE void qv_worker_hint()
+{
+    const qv::HintResult h = qv::hint_pair(board_of_record(), qv::COACH_BUDGET);
+    answer[0] = outcome_number(h.outcome);
+    put_pos(1, h.pair.first);
+    put_pos(4, h.pair.second);
+}
+
+// Whether the game can still be cleared: answer 0 the outcome, 1 the fewest pairs to take back when not.
+EMSCRIPTEN_KEEPALIVE void qv_worker_check()
+{
+    const qv::LossResult r = qv::find_losing_moves(board_at(0), played_pairs(), qv::COACH_BUDGET);
+    answer[0] = outcome_number(r.outcome);
+    answer[1] = r.moves_back;
+}
+
+// The generator's state in `state` as the game holds it before a deal: the deals to pass over until one
+// the solver clears within its budget (answer 0), the state before the next deal after it in `state`,
+// and that deal in the record. Answer 0 is -1 for a state that is none of the game's.
+EMSCRIPTEN_KEEPALIVE void qv_worker_deals(int most)
+{
+    answer[0] = -1;
+    if (!qv::use_deal_state(state)) return;
+    int passed = 0;
+    for (;;) {
+        qv::deal_board();
+        if (passed >= most || qv::solve_board(qv::board, qv::COACH_BUDGET).outcome == qv::SolveOutcome::solved) break;
+        qv::prepare_deck();
+        ++passed;
+    }
+    qv::board_to_record(qv::board, record);
+    qv::prepare_deck();
+    state = qv::deal_state();
+    answer[0] = passed;
+}
+
+// The state before a run's first deal, for a clock's seed, as the game's start leaves it.
+EMSCRIPTEN_KEEPALIVE void qv_worker_first_state(int seed, int hard)
+{
+    qv::deck = qv::builtin_deck;
+    qv::hard_boards = static_cast<int16_t>(hard ? 1 : 0);
+    qv::seed_random(static_cast<uint16_t>(seed));
+    qv::prepare_deck();
+    state = qv::deal_state();
 }
 
 }  // extern "C"

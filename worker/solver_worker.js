@@ -1,5 +1,6 @@
 // solver_worker.js: the Web Worker that runs the game's solver and board codes (solver.wasm) away from the page's main thread.
-// A board record in, the verdict's words or the board's code out; or a code in, its board out. One message at a time.
+// A board record in, the verdict's words or the board's code out; or a code in, its board out; and the coach's
+// questions (free pairs, a hint, the check after a move, deals to pass over). One message at a time.
 // The page's client of it is web/page/solver.js.
 import { FACTS } from './facts.js';
 
@@ -33,6 +34,11 @@ function putText(x, s) {
 }
 
 const record = (x) => new Uint8Array(x.memory.buffer, x.qv_worker_record(), RECORD);
+const answer = (x, n) => Array.from(new Int32Array(x.memory.buffer, x.qv_worker_answer(), n));
+const state = (x) => new Uint8Array(x.memory.buffer, x.qv_worker_state(), 149);
+
+// The solver's outcomes as the program numbers them.
+const OUTCOMES = ['solved', 'no_solution', 'undecided', 'not_a_board'];
 
 // 'solve' and 'code' take a board record; 'board' takes a code and gives back its record, or why it is refused.
 const answers = {
@@ -42,6 +48,29 @@ const answers = {
     putText(x, m.code);
     const why = textAt(x, x.qv_worker_board());
     return why ? { text: why } : { text: '', record: record(x).slice() };
+  },
+  // The coach's: free pairs of a live board (0, 1, or 2 for more); a pair to take; whether a game, in the
+  // save file's form, can still be cleared and how many pairs back it could; deals to pass over.
+  pairs: (x, m) => { record(x).set(m.record); return { count: x.qv_worker_free_pairs() }; },
+  hint: (x, m) => {
+    record(x).set(m.record);
+    x.qv_worker_hint();
+    const a = answer(x, 7);
+    return { outcome: OUTCOMES[a[0]], pair: [a.slice(1, 4), a.slice(4, 7)] };
+  },
+  check: (x, m) => {
+    new Uint8Array(x.memory.buffer, x.qv_worker_game(), 3554).set(m.game);
+    x.qv_worker_check();
+    const a = answer(x, 2);
+    return { outcome: OUTCOMES[a[0]], movesBack: a[1] };
+  },
+  deals: (x, m) => {
+    if (m.seed !== undefined) x.qv_worker_first_state(m.seed, m.hard ? 1 : 0);
+    else state(x).set(m.state);
+    const from = state(x).slice();
+    x.qv_worker_deals(m.most || 200);
+    const passed = answer(x, 1)[0];
+    return passed < 0 ? { passed: -1 } : { from, passed, deal: record(x).slice(), next: state(x).slice() };
   },
 };
 

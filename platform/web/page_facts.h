@@ -15,17 +15,19 @@ enum class EventKind : int32_t {
     down = 3,   // a button (0 left, 1 right, 2 middle) pressed
     up = 4,     // released
     reach = 5,  // the next press's reach across, down, in 1/16 screen pixels (0, 0 for a mouse's)
+    request = 6,  // none: it wakes the game, whose play screen then asks the page what it requested
 };
 
 struct EventName {
     std::string_view name;
     EventKind kind;
 };
-constexpr std::array<EventName, 5> EVENT_NAMES{{{"key", EventKind::key},
+constexpr std::array<EventName, 6> EVENT_NAMES{{{"key", EventKind::key},
                                                 {"move", EventKind::move},
                                                 {"down", EventKind::down},
                                                 {"up", EventKind::up},
-                                                {"reach", EventKind::reach}}};
+                                                {"reach", EventKind::reach},
+                                                {"request", EventKind::request}}};
 
 // The browser's names (KeyboardEvent.key) of the keys that type no text, with the names platform/keys.h gives them.
 struct BrowserKey {

@@ -1,6 +1,7 @@
 // run.cpp: the browser's page as a machine that drops runs: the board its address asks for, its status line, its settings kept, the game's questions in words.
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/web/coach.h"
 
 #include <array>
 #include <vector>
@@ -50,7 +51,7 @@ void page_ask(const platform::Question& q)
 
 void use_page_services()
 {
-    use_services(Services{true, page_start_request, qv_web_note, true, page_ask, qv_web_stop_asking});
+    use_services(with_coach(Services{true, page_start_request, qv_web_note, true, page_ask, qv_web_stop_asking}));
 }
 
 }  // namespace platform::detail

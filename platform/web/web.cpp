@@ -93,6 +93,7 @@ bool pump()
         case EventKind::key: push_key(e[1]); break;
         case EventKind::move: pointer_moved(e[1], e[2]); break;
         case EventKind::reach: set_press_reach(PressReach{e[1], e[2]}); break;
+        case EventKind::request: break;   // the play screen asks what, as its wait goes on
         case EventKind::down:
         case EventKind::up: {
             uint16_t bits = mouse_button_bits(), mask = static_cast<uint16_t>(1u << e[1]);

@@ -12,6 +12,7 @@
 #include "model/rules.h"
 #include "model/solver.h"
 #include "store/merge.h"
+#include "store/play_record.h"
 #include "support/solver_boards.h"
 #include "support/test_support.h"
 #include "view/board_render.h"
@@ -194,7 +195,8 @@ TEST_F(Companion, AFullStandardOutputIsAFailureOfEveryCommandThatPrints)
     write_file("one.db", database({deals[0]}));
     const std::string code = code_of(deals[3]);
     const char* commands[] = {"--help", "list own.db", "list --solve one.db", "check own.db", "code own.db 2",
-                              "solve one.db", "show one.db -o -", "merge game/quorvane.db own.db"};
+                              "solve one.db", "hint one.tmp", "show one.db -o -", "merge game/quorvane.db own.db"};
+    write_file("one.tmp", bytes_of(deals[0]));
     qvtest::fs::create_directories("game");
     write_file("game/quorvane.db", database({deals[4]}));
     for (const std::string args : commands) {
@@ -824,6 +826,31 @@ TEST_F(Companion, HintGivesAPairThatKeepsTheBoardClearableOrTheMovesToUndo)
     // solve takes the save file's live board, not its start: its line plays on from there.
     auto solved = parse_pairs(run_db("solve good.sav").out);
     EXPECT_EQ(solved.size(), 62u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Companion, StatsSayTheRecordOfPlayAndRefuseADamagedOne)
+{
+    qv::PlayRecord r;
+    for (int i = 0; i < 17; ++i) qv::board_started(r, 1000 * i);
+    r.cleared = 12, r.run = 3, r.best_run = 5, r.fewest_seconds = 401, r.last_seconds = 500;
+    qv::PlayRecordBytes b;
+    qv::play_record_to_bytes(r, b);
+    write_file("quorvane.rec", std::string(b.begin(), b.end()));
+    const qvtest::RunResult ok = run_db("stats quorvane.rec");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, "boards started: 17\nboards cleared: 12\ncurrent run: 3\nbest run: 5\n"
+                      "fewest seconds to clear: 401 (6:41)\nboard in play: under way\n");
+
+    write_file("bad.rec", std::string(b.begin(), b.end() - 1));
+    const qvtest::RunResult bad = run_db("stats bad.rec");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "quorvane-db: bad.rec: no record of play, or a damaged one\n");
+    EXPECT_EQ(run_db("stats missing.rec").status, 1);
+    EXPECT_EQ(run_db("stats").status, 2);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 'use strict';
 
 const assert = require('node:assert');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
 const { chromium } = require('playwright-core');
 
 // Headless and quiet: nothing of the browser's own talks to the network or updates itself during a run.
@@ -85,6 +87,28 @@ function assertSameScreen(actual, expected, what, rows = null) {
   if (count) assert.fail(`${what}: ${count} pixels differ, the first at (${first % 320}, ${Math.floor(first / 320)})`);
 }
 
+// A click at the mouse driver's point (x 0..639, y 0..199) on the canvas; then the game has taken it.
+async function clickAt(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  await page.mouse.click(r.left + ((x >> 1) + 0.5) * r.width / 320, r.top + (y + 0.5) * r.height / 200);
+  await settled(page);
+}
+
+// The desktop program's screen at the end of a script's lines (a dump is added), in RGB, run in a folder of
+// its own under `work` with the art beside it.
+function desktopScreen(desktop, lines, palette, work) {
+  const dir = fs.mkdtempSync(path.join(work, 'desk-'));
+  for (const f of fs.readdirSync(path.dirname(desktop)))
+    if (f.endsWith('.dat')) fs.copyFileSync(path.join(path.dirname(desktop), f), path.join(dir, f));
+  fs.writeFileSync(path.join(dir, 'script.txt'), `${lines}dump screen.raw\n`);
+  const run = spawnSync(desktop, [], { cwd: dir, env: { ...process.env, QUORVANE_SCRIPT: 'script.txt' } });
+  assert.strictEqual(run.status, 3, `the scripted run ends with its script: ${run.stderr}`);
+  return indicesToRgb(fs.readFileSync(path.join(dir, 'screen.raw')), palette);
+}
+
 // A button of the page's bar, by its id ('#share') or its name ('Save'), clicked or tapped (how); one kept behind
 // More is reached through it, as a player reaches it.
 async function barButton(page, target, how = 'click') {
@@ -94,4 +118,4 @@ async function barButton(page, target, how = 'click') {
 }
 
 module.exports = { args, executablePath, launch, siteAndBrowser, pageOf, indicesToRgb, firstBoard, settled, canvasRGB,
-                   assertSameScreen, barButton };
+                   assertSameScreen, barButton, clickAt, desktopScreen };

@@ -5,11 +5,11 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launch, indicesToRgb, firstBoard, settled, canvasRGB, assertSameScreen, barButton } = require('./browser.js');
+const { launch, firstBoard, settled, canvasRGB, assertSameScreen, barButton, clickAt, desktopScreen } = require('./browser.js');
 const { serve } = require('./static_server.js');
 
 const [site, desktop, planner, companion] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -30,15 +30,7 @@ function planFor(clock) {
 const plan = planFor(SOLVABLE);
 
 // The desktop program's first screen for a clock, in RGB.
-function desktopFirstBoard(clock) {
-  const dir = fs.mkdtempSync(path.join(work, 'desk-'));
-  for (const f of fs.readdirSync(path.dirname(desktop)))
-    if (f.endsWith('.dat')) fs.copyFileSync(path.join(path.dirname(desktop), f), path.join(dir, f));
-  fs.writeFileSync(path.join(dir, 'script.txt'), `clock ${clock}\nwait 1000\ndump first.raw\n`);
-  const run = spawnSync(desktop, [], { cwd: dir, env: { ...process.env, QUORVANE_SCRIPT: 'script.txt' } });
-  assert.strictEqual(run.status, 3, `the scripted run ends with its script: ${run.stderr}`);
-  return indicesToRgb(fs.readFileSync(path.join(dir, 'first.raw')), plan.palette);
-}
+const desktopFirstBoard = (clock) => desktopScreen(desktop, `clock ${clock}\nwait 1000\n`, plan.palette, work);
 
 // ---- The page ---------------------------------------------------------------------------------
 
@@ -104,15 +96,6 @@ async function gameFiles(page) {
     for (const b of bytes) s += String.fromCharCode(b);
     return [name, btoa(s)];
   })));
-}
-
-async function clickAt(page, x, y) {
-  const r = await page.evaluate(() => {
-    const b = document.getElementById('screen').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  await page.mouse.click(r.left + ((x >> 1) + 0.5) * r.width / 320, r.top + (y + 0.5) * r.height / 200);
-  await settled(page);
 }
 
 async function statusAfter(page, button, pattern) {

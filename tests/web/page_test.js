@@ -60,6 +60,8 @@ test.after(async () => {
 
 async function openPage(query, viewport = { width: 960, height: 760 }, options = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true, ...options });
+  // New boards as the desktop deals them, for comparing the two.
+  await context.addInitScript(() => localStorage.setItem('quorvane.winnable', 'off'));
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));

@@ -1,14 +1,21 @@
-// web_plan.cpp: for the browser test, the deal of a clock value: legal pairs to click, and a saved game one pair from its win.
+// web_plan.cpp: for the browser test, the deal of a clock value: legal pairs to click, and a saved game one pair from its win;
+// or a line of play that loses the board.
 //   web_plan CLOCK PAIRS SAVE_PATH   prints JSON: {"pairs": [[x1, y1, x2, y2], ...], "last": [x1, y1, x2, y2],
 //                                     "palette": [r, g, b, ...]}
+//   web_plan CLOCK losing            prints JSON: {"line": [[x1, y1, x2, y2], ...], "lost_after": N, "stuck": S}:
+//                                     pairs that keep the board clearable, then after N - 1 of them a pair that leaves
+//                                     no way to clear it, then free pairs until none can be clicked; S when no free
+//                                     pair is left at all
 // Points are mouse-driver coordinates (x 0..639, y 0..199); the palette is in 8-bit components, as a canvas shows it.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "model/board.h"
 #include "model/picking.h"
 #include "model/rules.h"
+#include "model/solver.h"
 #include "platform/platform.h"
 #include "tests/support/scripted_win.h"
 #include "view/board_render.h"
@@ -67,10 +74,82 @@ void put_board(std::FILE* f, const qv::Board& b)
     std::fwrite(r.data(), 1, r.size(), f);
 }
 
+bool clickable(TilePos a, TilePos b, int pts[4])
+{
+    return click_point(qv::board, a, pts[0], pts[1]) && click_point(qv::board, b, pts[2], pts[3]);
+}
+
+void print_pair(bool first, const int p[4]) { std::printf("%s[%d, %d, %d, %d]", first ? "" : ", ", p[0], p[1], p[2], p[3]); }
+
+struct Clickable {
+    TilePos a, b;
+    int p[4];
+};
+
+std::vector<Clickable> clickable_pairs()
+{
+    std::vector<Clickable> out;
+    const std::vector<TilePos> open = qvtest::free_tiles();
+    for (size_t i = 0; i < open.size(); ++i)
+        for (size_t j = i + 1; j < open.size(); ++j) {
+            Clickable c{open[i], open[j], {}};
+            if (qv::tiles_match(qv::board.at(c.a), qv::board.at(c.b)) && clickable(c.a, c.b, c.p)) out.push_back(c);
+        }
+    return out;
+}
+
+qv::SolveOutcome outcome_without(const Clickable& c)
+{
+    const qv::Board before = qv::board;
+    qv::board.at(c.a) = NO_TILE, qv::board.at(c.b) = NO_TILE;
+    const qv::SolveOutcome o = qv::solve_board(qv::board).outcome;
+    qv::board = before;
+    return o;
+}
+
+// Pairs that keep the board clearable, and the first move, from the fourth on, that the solver shows loses the
+// board; then pairs until none is free.
+int losing_line()
+{
+    std::printf("{\"line\": [");
+    for (int moves = 0;; ++moves) {
+        const std::vector<Clickable> pairs = clickable_pairs();
+        const Clickable* keep = nullptr;
+        for (const Clickable& c : pairs) {
+            const qv::SolveOutcome o = outcome_without(c);
+            if (o == qv::SolveOutcome::no_solution && moves >= 3) {
+                print_pair(false, c.p);
+                qv::board.at(c.a) = NO_TILE, qv::board.at(c.b) = NO_TILE;
+                TilePos a, b;
+                int p[4];
+                while (next_pair(a, b, p)) {
+                    print_pair(false, p);
+                    qv::board.at(a) = NO_TILE, qv::board.at(b) = NO_TILE;
+                }
+                bool stuck = true;   // no free pair at all, clickable or not
+                const std::vector<TilePos> open = qvtest::free_tiles();
+                for (size_t i = 0; i < open.size(); ++i)
+                    for (size_t j = i + 1; j < open.size(); ++j)
+                        stuck = stuck && !qv::tiles_match(qv::board.at(open[i]), qv::board.at(open[j]));
+                std::printf("], \"lost_after\": %d, \"stuck\": %s}\n", moves + 1, stuck ? "true" : "false");
+                return 0;
+            }
+            if (o == qv::SolveOutcome::solved && !keep) keep = &c;
+        }
+        if (!keep) return 1;
+        print_pair(moves == 0, keep->p);
+        qv::board.at(keep->a) = NO_TILE, qv::board.at(keep->b) = NO_TILE;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[2]) == "losing") {
+        qvtest::deal_for_clock(std::atoi(argv[1]));
+        return losing_line();
+    }
     if (argc != 4) {
         std::fputs("usage: web_plan CLOCK PAIRS SAVE_PATH\n", stderr);
         return 2;

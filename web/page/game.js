@@ -9,6 +9,8 @@
 //   sync(done)             copies the folder to the browser's storage; done(kept) after
 //   handOver(done)         another tab takes the game: the run stops for good, the folder is stored; done(kept)
 //   toggleFullscreen(), unlockAudio()   what the page's buttons start, from within a press
+//   driverPoint(event), reachOf(event)   the driver's point of a page point, a press's reach (taps)
+//   takeBack(pairs)        takes that many pairs back at once, as the game's undo does, with no question
 //   idle, idleCount, firstIdleAt, frames, syncs, events   what the tests and figures read: the game waits for
 //                          the player; times it did; performance.now() of its first picture; pictures shown;
 //                          copies of the folder kept; events not yet taken
@@ -22,14 +24,19 @@
 //   onAsk(question)        the game asks { text, answers: [{ label, keys }], takesText } and waits for the keys
 //                          of one answer; asked again while up, the same question with its keys moved
 //   onStopAsking()         the question is answered
+//   qvCoach                what the game tells the coach (platform/web/coach_lib.js): game(saveBytes) after each
+//                          change of the game; record(figures) at the start and after each change of the record of
+//                          play; dealsToPassOver(stateBytes), a number or a promise of one, before each new deal
 // with emscripten's own canvas, arguments, print, printErr, onExit and onAbort.
 import { FACTS } from './facts.js';
 
 let module = null;
-const hooks = { status: [], kept: [], ended: [], ask: [], asked: [], first: [] };
+const hooks = { status: [], kept: [], ended: [], ask: [], asked: [], first: [], game: [], record: [] };
+let dealChooser = null;
 
 // What the page hears from the game: 'status' (text), 'kept' (kept), 'ended' (status, why), 'ask' (question),
-// 'asked' (), 'first' (the first board is up).
+// 'asked' (), 'first' (the first board is up), 'game' (the game in the save's form, after each change), 'record'
+// (the record of play's figures).
 export function on(what, listener) { hooks[what].push(listener); }
 const tell = (what, ...args) => hooks[what].forEach((f) => f(...args));
 
@@ -59,6 +66,11 @@ export function start({ canvas, args, clock, files, startBoard }) {
     onFirstPicture: () => tell('first'),
     onAsk: (question) => tell('ask', question),
     onStopAsking: () => tell('asked'),
+    qvCoach: {
+      game: (save) => tell('game', save),
+      record: (figures) => tell('record', figures),
+      dealsToPassOver: (state) => (dealChooser ? dealChooser(state) : 0),
+    },
   };
   files.catch((e) => tell('ended', null, 'The game\'s pictures could not be loaded: ' + e.message));
   window.Module = module;   // emscripten's program finds its settings there
@@ -68,6 +80,19 @@ export function start({ canvas, args, clock, files, startBoard }) {
 }
 
 const qv = () => (module && module.qv) || null;
+
+// Who says how many deals to pass over before each new board: chooser(stateBytes) gives a number or a promise.
+export function chooseDeals(chooser) { dealChooser = chooser; }
+
+// Whether the address named the run's board: a clock's deal or a shared link's board.
+export const addressNamesBoard = () => !!module && (module.qvClock !== undefined || module.qvStartBoard !== undefined);
+
+// The run's arguments, as the address gave them.
+export const args = () => (module ? module.arguments.slice() : []);
+
+export function takeBack(pairs) {
+  if (running() && pairs > 0) qv().takeBack(pairs);
+}
 
 // True once the program runs.
 export const running = () => qv() !== null;

@@ -11,6 +11,7 @@ import './keyboard.js';
 import './questions.js';
 import './storage.js';
 import './offline.js';
+import './coach.js';
 
 const canvas = document.getElementById('screen');
 

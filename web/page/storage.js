@@ -18,13 +18,17 @@ if (navigator.storage && navigator.storage.persist) {
   notice('storage', MAY_CLEAR);
 }
 
+// The database, and beside it the record of play (never part of the database, which players share).
 action('download', () => {
   const name = FACTS.files.database;
   const bytes = game.readFile(name);
-  if (!bytes) {
-    say('No board has been won yet, so there is no database to download.');
-    return;
-  }
+  if (bytes) offer(name, bytes);
+  else say('No board has been won yet, so there is no database to download.');
+  const record = game.readFile(FACTS.files.record);
+  if (record) offer(FACTS.files.record, record);
+});
+
+function offer(name, bytes) {
   const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   const a = document.createElement('a');
   a.href = url;
@@ -33,7 +37,7 @@ action('download', () => {
   a.click();
   a.remove();
   setTimeout(() => URL.revokeObjectURL(url), 10000);
-});
+}
 
 // Another player's file goes into the folder under its own name, where the merge asks for it.
 const chooser = document.getElementById('add');

@@ -1,5 +1,5 @@
-// resume.cpp: how a run starts where the machine may end runs without warning: a board asked for, or the game in progress.
-#include "session/resume.h"
+// run_start.cpp: how a run starts where the machine may end runs without warning: a board asked for, or the game in progress.
+#include "session/run_start.h"
 
 #include <algorithm>
 #include <string>
@@ -53,24 +53,26 @@ bool start_linked_board(const BoardRecord& deal)
 
 }  // namespace
 
-void start_run()
+bool start_run()
 {
-    if (!platform::runs_end_without_warning()) return;
+    if (!platform::runs_end_without_warning()) return true;
     const platform::StartRequest asked = platform::start_request();
     std::string why;
     BoardRecord deal{};
     if (given_board(asked, deal, why)) {
         if (!start_linked_board(deal)) platform::show_note(message(RunTaken::back));
-        return;
+        return false;   // the linked board, started as such, or the game in progress
     }
     std::string note;
     if (!why.empty())
         note = REFUSED_TEXT + why + ".";   // says where a typo most likely is
     else if (asked.names_board)
-        return;   // the machine's clock gave the deal it asked for
+        return true;   // the machine's clock gave the deal it asked for
     // One line, so that the reason stays beside the game that came back.
-    if (const char* line = message(take_up_run())) note += (note.empty() ? "" : " ") + std::string(line);
+    const RunTaken taken = take_up_run();
+    if (const char* line = message(taken)) note += (note.empty() ? "" : " ") + std::string(line);
     if (!note.empty()) platform::show_note(note.c_str());
+    return taken != RunTaken::back;
 }
 
 }  // namespace qv
