@@ -27,7 +27,8 @@
 //   qvCoach                what the game tells the coach (platform/web/coach_lib.js): game(saveBytes) after each
 //                          change of the game; record(figures) at the start and after each change of the record of
 //                          play; dealsToPassOver(stateBytes), a number or a promise of one, before each new deal
-// with emscripten's own canvas, arguments, print, printErr, onExit and onAbort.
+// with emscripten's own canvas, arguments, thisProgram, print, printErr, onExit and onAbort: the program reads
+// no other of emscripten's settings (INCOMING_MODULE_JS_API in web/web.cmake).
 import { FACTS } from './facts.js';
 
 let module = null;
