@@ -23,8 +23,8 @@ if [ "$what" = test ]; then
   packages+=(clang-14 libclang-rt-14-dev)
   # The browser test builds the web site with emscripten and plays it in headless chromium,
   # driven from node (any node and npm on the PATH will do); the icon test reads PNGs with node too.
-  # The site's scripts are minified with terser.
-  packages+=(emscripten chromium node-terser)
+  # The site's scripts are bundled with esbuild and the program's glue minified with terser.
+  packages+=(emscripten chromium esbuild node-terser)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
 fi

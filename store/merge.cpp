@@ -107,12 +107,6 @@ bool records_of(const FileBytes& file, DbRecords& out)
     return counted >= 0 && out.count >= static_cast<size_t>(counted);
 }
 
-bool is_deal(const uint8_t* r)
-{
-    std::memcpy(record_buffer.data(), r, BOARD_RECORD_SIZE);
-    return is_complete_deal(record_buffer);
-}
-
 // Larger than any database can be, a partial record at its end and all: no file of ours.
 constexpr size_t READ_CAP = size_t{DB_MAX_SIZE} + BOARD_RECORD_SIZE * 2 - 1;
 
@@ -131,7 +125,7 @@ MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, Merg
     if (mine.count > static_cast<size_t>(DB_MAX_BOARDS)) return MergeResult::full;
     // Every own record must be a deal: one that is not is damage, not ours to copy on.
     for (size_t i = 0; i < mine.count; ++i)
-        if (!is_deal(mine.data + i * BOARD_RECORD_SIZE)) return MergeResult::read_error;
+        if (!is_complete_deal(mine.data + i * BOARD_RECORD_SIZE)) return MergeResult::read_error;
     const size_t own_size = mine.count * BOARD_RECORD_SIZE;
     if (std::fwrite(mine.data, 1, own_size, out) != own_size) return MergeResult::write_error;
     auto out_count = static_cast<int16_t>(mine.count);
@@ -146,7 +140,7 @@ MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, Merg
         const uint64_t h = next_hash;
         if (k < total) next_hash = own_index.hash_ahead(other_record(k + 1));
         if (own_index.holds(r, h)) continue;   // equal to an own record, so a deal too
-        if (!is_deal(r)) return MergeResult::read_error;
+        if (!is_complete_deal(r)) return MergeResult::read_error;
         if (out_count == DB_MAX_BOARDS) return MergeResult::full;
         if (std::fwrite(r, 1, BOARD_RECORD_SIZE, out) != BOARD_RECORD_SIZE) return MergeResult::write_error;
         ++out_count;

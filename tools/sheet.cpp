@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int GAP = 2;          // pixels between images, in the game's background colour
-constexpr int BACKGROUND = qv::BACKGROUND;
 constexpr int MAX_COLUMNS = 16;
 
 struct Canvas {
@@ -30,7 +29,7 @@ Canvas lay_out(qv::SpriteSet set, int scale)
     Canvas c;
     c.width = (GAP + columns * (cell_w + GAP)) * scale;
     c.height = (GAP + rows * (cell_h + GAP)) * scale;
-    c.pixels.assign(static_cast<size_t>(c.width) * c.height, BACKGROUND);
+    c.pixels.assign(static_cast<size_t>(c.width) * c.height, qv::BACKGROUND);
     for (int i = 0; i < count; ++i) {
         const qv::Sprite* s = set[i];
         const int x0 = (GAP + (i % columns) * (cell_w + GAP)) * scale, y0 = (GAP + (i / columns) * (cell_h + GAP)) * scale;

@@ -14,9 +14,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 command -v emcmake >/dev/null || { echo "serve.sh: the browser build needs Debian's emscripten (apt-get install emscripten)" >&2; exit 1; }
-# emcc's optimizer and the site's minifier need Debian's node modules; this machine's node may not look there by itself.
+# emcc's optimizer and terser need Debian's node modules; this machine's node may not look there by itself.
 export NODE_PATH=/usr/share/nodejs
-node -e "require('terser')" 2>/dev/null || { echo "serve.sh: the site's scripts are minified with Debian's terser (apt-get install node-terser)" >&2; exit 1; }
+command -v esbuild >/dev/null && node -e "require('terser')" 2>/dev/null ||
+  { echo "serve.sh: the site's scripts are made small with Debian's esbuild and terser (apt-get install esbuild node-terser)" >&2; exit 1; }
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j
 shown=$host

@@ -60,27 +60,41 @@ endforeach()
 
 # What the page's JavaScript knows of the game: facts.js for the page and the worker, facts_lib.js for the
 # backend's library.
-set(QV_WEB_FACTS ${QV_GAME_DIR}/facts.js)
+set(QV_WEB_STAGE ${CMAKE_BINARY_DIR}/scripts)   # the site's scripts with the generated facts.js beside them
+file(MAKE_DIRECTORY ${QV_WEB_STAGE})
+set(QV_WEB_FACTS ${QV_WEB_STAGE}/facts.js)
 set(QV_WEB_FACTS_LIBRARY ${CMAKE_BINARY_DIR}/facts_lib.js)
 add_custom_command(OUTPUT ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY}
   COMMAND web_facts ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY} DEPENDS web_facts VERBATIM)
 add_custom_target(qv_web_facts ALL DEPENDS ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY})
 
-# The site's scripts are sent minified (tools/minify_js.js, with Debian's terser).
-set(QV_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/tools/minify_js.js)
+# The site's scripts are sent small: the glue minified by tools/minify_glue.js (Debian's terser), and the page's
+# modules and the worker's script each bundled with what they import into one minified file (Debian's esbuild).
+set(QV_MINIFY_GLUE ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/tools/minify_glue.js)
 
-# JavaScript modules into the site under their own names, minified, made by the target NAME.
-function(qv_web_modules name)
-  set(outs)
+# The script ENTRY (in the stage) and all it imports, into the site under its own name, made by the target NAME.
+function(qv_web_bundle name entry)
+  get_filename_component(base ${entry} NAME)
+  add_custom_command(OUTPUT ${QV_GAME_DIR}/${base}
+    COMMAND esbuild ${QV_WEB_STAGE}/${base} --bundle --format=esm --minify --target=es2020 --log-level=warning
+            --outfile=${QV_GAME_DIR}/${base}
+    DEPENDS ${ARGN}
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${QV_GAME_DIR}/${base})
+endfunction()
+
+# Sources copied into the stage; their copies' paths in OUT.
+function(qv_web_stage out)
+  set(copies)
   foreach(file ${ARGN})
     get_filename_component(base ${file} NAME)
-    add_custom_command(OUTPUT ${QV_GAME_DIR}/${base}
-      COMMAND ${QV_MINIFY} module ${file} ${QV_GAME_DIR}/${base}
-      DEPENDS ${file} ${CMAKE_SOURCE_DIR}/tools/minify_js.js
+    add_custom_command(OUTPUT ${QV_WEB_STAGE}/${base}
+      COMMAND ${CMAKE_COMMAND} -E copy ${file} ${QV_WEB_STAGE}/${base}
+      DEPENDS ${file}
       VERBATIM)
-    list(APPEND outs ${QV_GAME_DIR}/${base})
+    list(APPEND copies ${QV_WEB_STAGE}/${base})
   endforeach()
-  add_custom_target(${name} ALL DEPENDS ${outs})
+  set(${out} ${copies} PARENT_SCOPE)
 endfunction()
 
 # A program with the page's backend links its JavaScript half.
@@ -94,11 +108,11 @@ endfunction()
 
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
-  # The C library's files and formatting never sleep: their calls through pointers reach only the file
-  # system's reads and writes, and fsync's one wait ends at once, as the backend copies the folder itself
-  # (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost the program nothing for it.
+  # The C library's files and formatting and the C++ runtime's type checks never sleep: their calls through
+  # pointers reach only the file system's reads and writes, and fsync's one wait ends at once, as the backend
+  # copies the folder itself (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost nothing for it.
   set(never_sleep fsync fflush fclose fread fwrite fputs fputc __fwritex __overflow __uflow __toread __fseeko_unlocked
-      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf)
+      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf close_file __stdio_exit __cxxabiv1::*)
   list(JOIN never_sleep "\",\"" never_sleep)
   target_link_options(quorvane PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files,qv_web_deals_to_pass_over -sASYNCIFY_STACK_SIZE=65536
@@ -109,7 +123,7 @@ function(qv_web_site)
     -sTEXTDECODER=2 -sDYNAMIC_EXECUTION=0)
   qv_web_backend(quorvane)
   add_custom_command(TARGET quorvane POST_BUILD
-    COMMAND ${QV_MINIFY} script ${QV_GAME_DIR}/quorvane.js ${QV_GAME_DIR}/quorvane.js
+    COMMAND ${QV_MINIFY_GLUE} ${QV_GAME_DIR}/quorvane.js ${QV_GAME_DIR}/quorvane.js
     COMMENT "Minifying the program's glue"
     VERBATIM)
 
@@ -126,7 +140,8 @@ function(qv_web_site)
     configure_file(${file} ${QV_GAME_DIR}/${name} COPYONLY)
   endforeach()
   file(GLOB page_modules CONFIGURE_DEPENDS ${QV_WEB_DIR}/page/*.js)
-  qv_web_modules(qv_web_page ${page_modules})
+  qv_web_stage(page_copies ${page_modules})
+  qv_web_bundle(qv_web_page main.js ${page_copies} ${QV_WEB_FACTS})
   include(${CMAKE_SOURCE_DIR}/worker/worker.cmake)
 
   # The favicon, the app's icons and its manifest: a tile of the game's own art.

@@ -195,7 +195,8 @@ TEST_F(Companion, AFullStandardOutputIsAFailureOfEveryCommandThatPrints)
     write_file("one.db", database({deals[0]}));
     const std::string code = code_of(deals[3]);
     const char* commands[] = {"--help", "list own.db", "list --solve one.db", "check own.db", "code own.db 2",
-                              "solve one.db", "show one.db -o -", "merge game/quorvane.db own.db"};
+                              "solve one.db", "hint one.tmp", "show one.db -o -", "merge game/quorvane.db own.db"};
+    write_file("one.tmp", bytes_of(deals[0]));
     qvtest::fs::create_directories("game");
     write_file("game/quorvane.db", database({deals[4]}));
     for (const std::string args : commands) {

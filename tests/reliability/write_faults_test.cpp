@@ -228,9 +228,9 @@ TEST(MergeRenames, AFailingStepOntoTheDatabaseIsAWriteErrorAndTheBackupIsAFileOf
     }
 }
 
-// The current-game file is written in place, as a deal always wrote it: one that cannot be written
-// is no failure, the deal stands.
-TEST(CurrentGameFileWrites, OnAFullDiskAtEveryStep)
+// The current-game file is written as a save is: whatever step fails, the file holds the old deal
+// or the new one, and a failure is said.
+TEST(CurrentGameFileWrites, AtEveryStepTheOldDealOrTheNew)
 {
     qvtest::TempDir dir;
     write_file("quorvane.tmp", deal(41));
@@ -239,13 +239,18 @@ TEST(CurrentGameFileWrites, OnAFullDiskAtEveryStep)
     EXPECT_TRUE(read_file("quorvane.tmp") == deal(42)) << "quorvane.tmp differs";
     const long steps = std::atol(read_file("steps.txt").c_str());
     EXPECT_GT(steps, 2);
-    for (long at = 1; at <= steps; ++at) {
-        SCOPED_TRACE("the disk full from step " + std::to_string(at));
-        write_file("quorvane.tmp", deal(41));
-        r = file_op({"current", "42"}, shim("fail", at));
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "written\n");
-    }
+    for (const char* mode : {"fail", "once"})
+        for (long at = 1; at <= steps; ++at) {
+            SCOPED_TRACE(std::string(mode) + " at step " + std::to_string(at));
+            write_file("quorvane.tmp", deal(41));
+            r = file_op({"current", "42"}, shim(mode, at));
+            EXPECT_EQ(r.status, 0) << r.err;
+            const std::string now = read_file("quorvane.tmp");
+            if (r.out == "failed\n")
+                EXPECT_TRUE(now == deal(41)) << "a failed write changed the file";
+            else
+                EXPECT_TRUE(r.out == "written\n" && now == deal(42)) << r.out;
+        }
 }
 
 TEST(CurrentGameFileWrites, NoneCanBeWrittenAndTheGamePlaysOn)
@@ -255,11 +260,12 @@ TEST(CurrentGameFileWrites, NoneCanBeWrittenAndTheGamePlaysOn)
     write_file("quorvane.db", database({31}));
     write_file("quorvane.sav", std::string(3554, '\x2a'));
     const auto before = qvrel::snapshot();
-    // No game file can be written from the start: each deal's current-game file fails, and the
-    // game plays on, a new board too.
+    // No game file can be written from the start: each deal's current-game file fails with the
+    // bell, and the game plays on, a new board too.
     const auto r = qvrel::run_game("wait 30\nkey N\nkey Enter\nwait 30\n", shim("fail", 1));
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "\a\a") << "the bell at each deal";
     EXPECT_EQ(r.err, "Loading .........script ended\n");
     EXPECT_EQ(qvrel::changed(before, qvrel::snapshot(), {"steps.txt"}), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists("quorvane.tmp"));

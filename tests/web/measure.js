@@ -17,16 +17,29 @@ const seconds = Number(process.argv[3] || 10);
 const runs = Number(process.argv[4] || 3);
 const firsts = Number(process.argv[5] || 20);
 
-// Every file of the site, as a server that compresses would send it.
+// The parts of the site, by file name; the page is the rest.
+const PARTS = [
+  ['the program', /^quorvane\.(js|wasm)$/],
+  ['the solver\'s worker', /^solver(\.wasm|_worker\.js)$/],
+  ['the art', /\.dat$/],
+  ['icons and manifest', /\.(png|ico|webmanifest)$/],
+  ['the service worker', /^service-worker\.js$/],
+];
+const partOf = (name) => (PARTS.find(([, re]) => re.test(name)) || ['the page'])[0];
+
+// Every file of the site, as a server that compresses would send it, and the sums by part.
 function weight() {
   let raw = 0, gzipped = 0;
+  const parts = {};
   for (const name of fs.readdirSync(site).sort()) {
     const data = fs.readFileSync(path.join(site, name));
     const packed = zlib.gzipSync(data, { level: 9 }).length;
     raw += data.length;
     gzipped += packed;
+    parts[partOf(name)] = (parts[partOf(name)] || 0) + packed;
     console.log(`  ${name} ${data.length} bytes (${packed} gzipped)`);
   }
+  for (const [part, packed] of Object.entries(parts)) console.log(`  ${part}: ${(packed / 1024).toFixed(1)} KB gzipped`);
   console.log(`site: ${raw} bytes, ${(gzipped / 1024).toFixed(1)} KB gzipped`);
 }
 

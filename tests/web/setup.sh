@@ -5,13 +5,13 @@ set -euo pipefail
 src=$1 build=$2 here=$3 generator=${4:-Ninja}
 
 missing=()
-for tool in emcmake em++ chromium node npm; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+for tool in emcmake em++ esbuild chromium node npm; do command -v "$tool" >/dev/null || missing+=("$tool"); done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup.sh: missing ${missing[*]}: the browser test needs Debian's emscripten and chromium, and node with npm" >&2
+  echo "setup.sh: missing ${missing[*]}: the browser test needs Debian's emscripten, esbuild and chromium, and node with npm" >&2
   exit 1
 fi
 NODE_PATH=/usr/share/nodejs node -e "require('terser')" 2>/dev/null ||
-  { echo "setup.sh: the site's scripts are minified with Debian's terser (apt-get install node-terser)" >&2; exit 1; }
+  { echo "setup.sh: the program's glue is minified with Debian's terser (apt-get install node-terser)" >&2; exit 1; }
 
 # emcc's optimizer needs Debian's node modules; this machine's node may not look there by itself.
 export NODE_PATH=/usr/share/nodejs

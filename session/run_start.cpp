@@ -1,5 +1,5 @@
-// resume.cpp: how a run starts where the machine may end runs without warning: a board asked for, or the game in progress.
-#include "session/resume.h"
+// run_start.cpp: how a run starts where the machine may end runs without warning: a board asked for, or the game in progress.
+#include "session/run_start.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-// resume_test.cpp: the start of a run that the machine may drop: a board asked for by code or clock, else the game in progress.
+// run_start_test.cpp: the start of a run that the machine may drop: a board asked for by code or clock, else the game in progress.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "model/rules.h"
 #include "session/main_loop.h"
 #include "session/play_fixture.h"
-#include "session/resume.h"
+#include "session/run_start.h"
 #include "store/db_fixture.h"
 #include "store/game_files.h"
 #include "store/resume.h"

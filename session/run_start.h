@@ -1,4 +1,4 @@
-// resume.h: how a run starts where the machine may end runs without warning: a board asked for, or the game in progress.
+// run_start.h: how a run starts where the machine may end runs without warning: a board asked for, or the game in progress.
 #pragma once
 
 namespace qv {
