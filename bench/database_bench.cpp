@@ -22,11 +22,6 @@ using dbtest::deal_record;
 
 constexpr int BOARDS = qv::DB_MAX_BOARDS - 1;   // room for one more
 
-void write_record(const fs::path& p, const qv::BoardRecord& r)
-{
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(r.data()), static_cast<long>(r.size()));
-}
-
 struct Fixture {
     fs::path dir = fs::temp_directory_path() / "qv-bench-database";
     fs::path previous = fs::current_path();
@@ -73,7 +68,7 @@ void take_back_record()
 
 void BM_RecordWin_NewBoard(benchmark::State& state)
 {
-    write_record(qv::CURRENT_GAME_FILE, fixture().fresh);
+    qv::starting_board = fixture().fresh;   // the game just won
     for (auto _ : state) {
         if (qv::record_won_board() != qv::Recorded::added) state.SkipWithError("not recorded");
         state.PauseTiming();
@@ -85,7 +80,7 @@ void BM_RecordWin_NewBoard(benchmark::State& state)
 
 void BM_RecordWin_StoredLast(benchmark::State& state)
 {
-    write_record(qv::CURRENT_GAME_FILE, fixture().last);
+    qv::starting_board = fixture().last;
     for (auto _ : state)
         if (qv::record_won_board() != qv::Recorded::already_stored) state.SkipWithError("not found");
     state.SetBytesProcessed(state.iterations() * db_size());

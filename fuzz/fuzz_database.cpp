@@ -45,21 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (s == qv::DbRead::cannot_open) broken("an existing database that cannot be opened");
     }
 
-    // A win over it: the board of the current-game file is one of the deals, chosen by the input.
+    // A win over it: the game's starting board is one of the deals, chosen by the input.
     const std::string& won = deals[size ? data[size - 1] & 7 : 0];
-    qvfuzz::write_input(qv::CURRENT_GAME_FILE, reinterpret_cast<const uint8_t*>(won.data()), won.size());
+    std::memcpy(qv::starting_board.data(), won.data(), won.size());
     const qv::Recorded s = qv::record_won_board();
     const std::string now = qvfuzz::read_all(qv::DATABASE_FILE);
 
-    // What the database must be afterwards. Every complete record is a board: the counted ones as
-    // they are, those beyond a count that fell short if they are deals; part of one at the end goes.
+    // What the database must be afterwards. Every complete record is a board, those beyond a count
+    // that fell short too, if every one is a deal; part of one at the end goes.
     const bool sound = old.size() >= 2 && count >= 0 && old.size() >= static_cast<size_t>(qv::db_record_offset(count));
     const size_t whole = old.size() >= 2 ? (old.size() - 2) / 1200 : 0;
     bool kept = sound && whole <= static_cast<size_t>(qv::DB_MAX_BOARDS), stored = false;
     for (size_t i = 0; kept && i < whole; ++i) {
         qv::BoardRecord r;
         std::memcpy(r.data(), old.data() + 2 + 1200 * i, 1200);
-        if (i >= static_cast<size_t>(count) && !qv::is_complete_deal(r)) kept = false;
+        if (!qv::is_complete_deal(r)) kept = false;
         stored |= old.compare(2 + 1200 * i, 1200, won) == 0;
     }
     const std::string records = kept ? old.substr(2, 1200 * whole) : "";
@@ -82,6 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     std::remove(qv::DATABASE_FILE);
-    std::remove(qv::CURRENT_GAME_FILE);
     return 0;
 }

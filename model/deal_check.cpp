@@ -92,14 +92,16 @@ const std::array<uint16_t, TILE_COUNT> layout_cells = build_layout_cells();
 
 }  // namespace
 
+bool is_complete_deal(const BoardRecord& r) { return is_complete_deal(r.data()); }
+
 // Read straight from the record's bytes: a merge checks every record of two whole databases.
-bool is_complete_deal(const BoardRecord& r)
+bool is_complete_deal(const uint8_t* r)
 {
     static_assert(BOARD_RECORD_SIZE % 8 == 0 && TILE_COUNT == 144);
     uint64_t off_layout = 0;   // any bit missing from the 0xFF bytes of the cells off the layout
     for (std::size_t k = 0; k < empty_mask.size(); ++k) {
         uint64_t w;
-        std::memcpy(&w, r.data() + 8 * k, 8);
+        std::memcpy(&w, r + 8 * k, 8);
         off_layout |= (w & empty_mask[k]) ^ empty_mask[k];
     }
     if (off_layout != 0) return false;

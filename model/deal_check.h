@@ -16,6 +16,7 @@ bool is_layout_position(int col, int row, int layer);
 // tiles are the deck's: four or two of each kind, as builtin_deck holds them.
 bool is_complete_deal(const Board& b);
 bool is_complete_deal(const BoardRecord& r);
+bool is_complete_deal(const uint8_t* record);   // the 1200 bytes of a record, where they lie
 
 // A board in play: tiles only on layout positions, each a tile code; any number of them.
 bool is_live_board(const Board& b);

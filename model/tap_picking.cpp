@@ -28,16 +28,21 @@ Pick pick_by_tap(const Board& b, const PickGeometry& g, int x, int y, TapReach r
     const int64_t rx2 = int64_t{reach.across16} * reach.across16, ry2 = int64_t{reach.down16} * reach.down16;
     // Distances are compared on the ellipse of the reach: (dx / rx)^2 + (dy / ry)^2, scaled by rx^2 ry^2.
     int64_t best = rx2 * ry2 + 1;   // within reach: on the ellipse or inside it
-    for (int layer = LAYERS - 1; layer >= 0; --layer)
+    int64_t best_middle = 0;
+    for (int layer = 0; layer < LAYERS; ++layer)
         for (int col = 0; col < COLS; ++col)
             for (int row = 0; row < ROWS; ++row) {
                 if (b.at(col, row, layer) == NO_TILE || is_blocked(b, col, row, layer)) continue;
                 const FaceBox f = face_of({static_cast<int16_t>(col), static_cast<int16_t>(row), static_cast<int16_t>(layer)});
                 const int64_t dx = outside(px, f.x1, f.x2), dy = outside(py, f.y1, f.y2);
                 const int64_t d = dx * dx * ry2 + dy * dy * rx2;
-                // Layers go from the top down: of two equally near faces the higher one, the one seen, stays.
-                if (d < best) {
+                // A higher tile's picture covers the edge of the one beside it below: a finger on that edge
+                // means either, the one whose middle is nearer more likely.
+                const int64_t mx = px - (int64_t{f.x1} + f.x2 + 1) * 8, my = py - (int64_t{f.y1} + f.y2 + 1) * 8;
+                const int64_t middle = mx * mx * ry2 + my * my * rx2;
+                if (d < best || (d == best && middle < best_middle)) {
                     best = d;
+                    best_middle = middle;
                     p = {PICK_TILE, {static_cast<int16_t>(col), static_cast<int16_t>(row), static_cast<int16_t>(layer)}};
                 }
             }

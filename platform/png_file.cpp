@@ -5,9 +5,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -65,6 +68,21 @@ bool write_indexed_png(std::FILE* out, const uint8_t* pixels, int width, int hei
 {
     if (!out || !pixels || width <= 0 || height <= 0) return false;
     return write_stream(out, pixels, width, height, transparent) && !std::ferror(out);
+}
+
+bool write_png_with_clear(const char* path, const int* pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0) return false;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::array<bool, 256> used{};
+    for (size_t i = 0; i < n; ++i)
+        if (pixels[i] >= 0) used[static_cast<size_t>(pixels[i] & 0xFF)] = true;
+    const auto free = std::find(used.begin(), used.end(), false);
+    if (free == used.end()) return false;
+    const auto clear = static_cast<uint8_t>(free - used.begin());
+    std::vector<uint8_t> indices(n);
+    for (size_t i = 0; i < n; ++i) indices[i] = pixels[i] < 0 ? clear : static_cast<uint8_t>(pixels[i]);
+    return write_indexed_png(path, indices.data(), width, height, clear);
 }
 
 }  // namespace platform

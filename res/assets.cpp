@@ -39,8 +39,14 @@ struct Readers {
 constexpr std::array<const ResourceFile*, 6> SPRITE_FILES{&TILE_FILE,    &DIGIT_FILE,         &BUTTON_FILE,
                                                           &REFUSAL_FILE, &CORNER_BUTTON_FILE, &WIN_FILE};
 
+// The sets the roles point into, held for the whole run (a set's own array is named by no role); a
+// later load's sets take their place.
+std::array<SpriteSet, SPRITE_FILES.size()> held_sets{};
+
 void set_roles(const std::array<SpriteSet, SPRITE_FILES.size()>& sets)
 {
+    for (SpriteSet s : held_sets) free_sprite_set(s);
+    held_sets = sets;
     tile_sprites = sets[0];
     for (int i = 0; i < 4; ++i) season_sprites[i] = tile_sprites[FIRST_SEASON + i];
     for (int i = 0; i < 4; ++i) flower_sprites[i] = tile_sprites[FIRST_FLOWER + i];

@@ -3,6 +3,7 @@
 
 #include "model/board.h"
 #include "model/rules.h"
+#include "res/assets.h"
 #include "session/dialogs.h"
 #include "store/database.h"
 #include "store/game_files.h"
@@ -31,7 +32,7 @@ void start_board(const BoardRecord& deal)
     tiles_left = TILE_COUNT;   // a complete deal
     undo_count = 0;
     selected_code = NO_TILE;
-    write_current_game();
+    if (!ok(write_current_game())) beep();   // the board stands; its copy on disk did not take
     record_board_started();
 }
 

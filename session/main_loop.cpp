@@ -167,7 +167,7 @@ void main_loop()
 {
     take_up_play_record();
     deal_wanted_board();
-    write_current_game();
+    if (!ok(write_current_game())) beep();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
     if (start_run()) record_board_started();
@@ -181,7 +181,7 @@ void new_game()
 {
     prepare_deck();
     deal_wanted_board();
-    write_current_game();
+    if (!ok(write_current_game())) beep();
     tiles_left = TILE_COUNT;
     selected_code = NO_TILE;
     record_board_started();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "model/deal_check.h"
@@ -47,7 +48,7 @@ Recorded give_up(File& db, const std::string& db_path, off_t length)
 // The count word of the file at `db_path`, read afresh: true when it was read.
 bool count_on_disk(const std::string& db_path, int16_t& n)
 {
-    File f(db_path.c_str(), "rb");
+    File f = open_regular(db_path.c_str());
     return f && ok(read_db_count(f.get(), n));
 }
 
@@ -97,14 +98,14 @@ IoResult write_db_count(std::FILE* f, int16_t n)
 
 int16_t read_db_count()
 {
-    File f(DATABASE_FILE, "rb");
+    File f = open_regular(DATABASE_FILE);
     int16_t count = 0;
     return f && ok(read_db_count(f.get(), count)) ? count : 0;
 }
 
 DbRead read_db_record(int16_t n, BoardRecord& out)
 {
-    File f(DATABASE_FILE, "rb");
+    File f = open_regular(DATABASE_FILE);
     if (!f) return DbRead::cannot_open;
     const bool whole = std::fseek(f.get(), db_record_offset(n), SEEK_SET) == 0 &&
                        std::fread(out.data(), 1, RECORD, f.get()) == RECORD;
@@ -113,43 +114,44 @@ DbRead read_db_record(int16_t n, BoardRecord& out)
 
 Recorded record_won_board()
 {
-    if (!read_current_game(record_buffer)) return Recorded::failed;
+    record_buffer = starting_board;   // the game played, whatever the current-game file holds
+    if (!is_complete_deal(record_buffer)) return Recorded::failed;
 
-    static std::array<char, 1 << 16> stream_buffer;   // the search reads the whole file
     std::string db_path;   // a linked database is written where it lives
     if (!final_target(DATABASE_FILE, db_path)) return Recorded::failed;
-    File db(db_path.c_str(), "r+b");
+    File db = open_regular(db_path.c_str(), "r+b");
     if (!db) return errno == ENOENT ? create_database(record_buffer) : Recorded::failed;
-    std::setvbuf(db.get(), stream_buffer.data(), _IOFBF, stream_buffer.size());
 
-    struct stat st;
-    if (::fstat(::fileno(db.get()), &st) != 0) return Recorded::failed;
-    if (st.st_size < 2) {
+    // The whole file at once: a win reads every record. More than any database holds is no database.
+    FileBytes bytes;
+    if (!bytes.load(db.get(), static_cast<std::size_t>(DB_MAX_SIZE) + 2 * RECORD - 1)) return Recorded::failed;
+    if (bytes.size() < DB_COUNT_SIZE) {
         db.close();
         return create_database(record_buffer);   // too short to hold a count: as good as empty
     }
-    int16_t count = 0;
-    if (!ok(read_db_count(db.get(), count))) return Recorded::failed;
-    // A negative count, or fewer records than counted: not ours to mend. Complete records beyond
-    // the count are boards whose count never came (a crash between a win's record and its count):
-    // they are kept and counted. More than any count can hold is damage too.
-    const off_t whole = (st.st_size - 2) / off_t{RECORD};
-    if (count < 0 || whole < count || whole > DB_MAX_BOARDS) return Recorded::failed;
+    const int16_t count = get_db_count(bytes.data());
+    // A negative count, fewer records than counted, or a record that no deal makes: not ours to
+    // mend. Complete records beyond the count are boards whose count never came (a crash between a
+    // win's record and its count): they are kept and counted. More than any count can hold is
+    // damage too.
+    const std::size_t whole = (bytes.size() - DB_COUNT_SIZE) / RECORD;
+    if (count < 0 || whole < static_cast<std::size_t>(count) || whole > static_cast<std::size_t>(DB_MAX_BOARDS))
+        return Recorded::failed;
     const auto n = static_cast<int16_t>(whole);
-
-    // The search goes to the last complete record; those beyond the count must be deals to be kept.
-    if (std::fseek(db.get(), 2, SEEK_SET) != 0) return Recorded::failed;
     bool stored = false;
-    for (int16_t i = 0; i < n && !(stored && n == count); ++i) {
-        if (std::fread(compare_buffer.data(), 1, RECORD, db.get()) != RECORD) return Recorded::failed;
-        if (i >= count && !is_complete_deal(compare_buffer)) return Recorded::failed;
-        stored = stored || compare_buffer == record_buffer;
+    for (std::size_t i = 0; i < whole; ++i) {
+        const uint8_t* r = bytes.data() + db_record_offset(0) + i * RECORD;
+        if (std::memcmp(r, record_buffer.data(), RECORD) == 0) {
+            stored = true;   // a deal, being the board just won
+        } else if (!is_complete_deal(r)) {
+            return Recorded::failed;
+        }
     }
     if (!stored && n == DB_MAX_BOARDS) return Recorded::failed;
 
     // Part of a record at the end is a write cut off: it goes, so records stay on their places.
     const off_t records_end = db_record_offset(n);
-    const bool cut = st.st_size > records_end;
+    const bool cut = static_cast<off_t>(bytes.size()) > records_end;
     if (cut && ::ftruncate(::fileno(db.get()), records_end) != 0) return Recorded::failed;
     if (stored) return count_all(db, db_path, count, n, cut);
     return append_record(db, db_path, count, n, record_buffer);

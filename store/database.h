@@ -24,7 +24,7 @@ IoResult write_db_count(std::FILE* f, int16_t n);
 // `out` may then hold part of it. Draws nothing.
 DbRead read_db_record(int16_t n, BoardRecord& out);
 
-// Adds the starting board of the current-game file to the database unless it is stored already.
+// Adds the starting board of the game in play to the database unless it is stored already.
 // Every complete record counts, those beyond a count that fell short too, and the count is made to
 // cover them; part of a record at the end is dropped. A failure leaves the records as they were;
 // the caller sounds the bell. Uses record_buffer and compare_buffer.

@@ -20,7 +20,7 @@ constexpr std::size_t RECORD = BOARD_RECORD_SIZE;
 // Exactly the save file's length; a longer file is no save of ours either.
 bool read_save_bytes(const char* path, SaveBytes& out)
 {
-    File f(path, "rb");
+    File f = open_regular(path);
     if (!f) return false;
     std::size_t got = std::fread(out.data(), 1, out.size(), f.get());
     return got == out.size() && std::fgetc(f.get()) == EOF && !std::ferror(f.get());
@@ -28,26 +28,25 @@ bool read_save_bytes(const char* path, SaveBytes& out)
 
 }  // namespace
 
-void write_current_game()
+BoardRecord starting_board{};
+
+IoResult write_current_game()
 {
-    File f(CURRENT_GAME_FILE, "wb");
-    if (!f) return;   // the deal stands; nothing else changes
-    BoardRecord record;
-    board_to_record(board, record);
-    std::fwrite(record.data(), 1, record.size(), f.get());
+    board_to_record(board, starting_board);
+    return replace_file(CURRENT_GAME_FILE, starting_board.data(), starting_board.size());
 }
 
 bool read_current_game(BoardRecord& out)
 {
-    File f(CURRENT_GAME_FILE, "rb");
+    File f = open_regular(CURRENT_GAME_FILE);
     return f && std::fread(out.data(), 1, RECORD, f.get()) == RECORD && is_complete_deal(out);
 }
 
 bool game_to_save_bytes(SaveBytes& bytes)
 {
     // A save that could never be restored is refused now, not found out later.
-    if (!read_current_game(record_buffer)) return false;
-    std::copy(record_buffer.begin(), record_buffer.end(), bytes.begin() + SAVE_START_AT);
+    if (!is_complete_deal(starting_board)) return false;
+    std::copy(starting_board.begin(), starting_board.end(), bytes.begin() + SAVE_START_AT);
     BoardRecord live;
     board_to_record(board, live);
     std::copy(live.begin(), live.end(), bytes.begin() + SAVE_LIVE_AT);
@@ -86,6 +85,7 @@ IoResult restore_game_from(const char* path)
 
     // The file has passed: only now is the current-game file replaced, and only then the game.
     if (!ok(replace_file(CURRENT_GAME_FILE, record_buffer.data(), RECORD))) return IoResult::failed;
+    starting_board = record_buffer;
     board = live;
     undo_list = list;
     undo_count = count;

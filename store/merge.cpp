@@ -107,18 +107,13 @@ bool records_of(const FileBytes& file, DbRecords& out)
     return counted >= 0 && out.count >= static_cast<size_t>(counted);
 }
 
-bool is_deal(const uint8_t* r)
-{
-    std::memcpy(record_buffer.data(), r, BOARD_RECORD_SIZE);
-    return is_complete_deal(record_buffer);
-}
-
 // Larger than any database can be, a partial record at its end and all: no file of ours.
 constexpr size_t READ_CAP = size_t{DB_MAX_SIZE} + BOARD_RECORD_SIZE * 2 - 1;
 
 }  // namespace
 
-MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress)
+MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress,
+                          MergeTally* tally)
 {
     report(progress, MergeStep::started);
     FileBytes own_file, other_file;
@@ -131,7 +126,7 @@ MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, Merg
     if (mine.count > static_cast<size_t>(DB_MAX_BOARDS)) return MergeResult::full;
     // Every own record must be a deal: one that is not is damage, not ours to copy on.
     for (size_t i = 0; i < mine.count; ++i)
-        if (!is_deal(mine.data + i * BOARD_RECORD_SIZE)) return MergeResult::read_error;
+        if (!is_complete_deal(mine.data + i * BOARD_RECORD_SIZE)) return MergeResult::read_error;
     const size_t own_size = mine.count * BOARD_RECORD_SIZE;
     if (std::fwrite(mine.data, 1, own_size, out) != own_size) return MergeResult::write_error;
     auto out_count = static_cast<int16_t>(mine.count);
@@ -146,7 +141,7 @@ MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, Merg
         const uint64_t h = next_hash;
         if (k < total) next_hash = own_index.hash_ahead(other_record(k + 1));
         if (own_index.holds(r, h)) continue;   // equal to an own record, so a deal too
-        if (!is_deal(r)) return MergeResult::read_error;
+        if (!is_complete_deal(r)) return MergeResult::read_error;
         if (out_count == DB_MAX_BOARDS) return MergeResult::full;
         if (std::fwrite(r, 1, BOARD_RECORD_SIZE, out) != BOARD_RECORD_SIZE) return MergeResult::write_error;
         ++out_count;
@@ -154,6 +149,11 @@ MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, Merg
 
     report(progress, MergeStep::updating);
     if (std::fseek(out, 0, SEEK_SET) != 0 || !ok(write_db_count(out, out_count))) return MergeResult::write_error;
+    if (tally) {
+        tally->total = out_count;
+        tally->added = out_count - static_cast<int>(mine.count);
+        tally->already_stored = total - tally->added;
+    }
     return MergeResult::merged;
 }
 
@@ -163,10 +163,10 @@ namespace {
 // the system can, the merged file and the database trade names in one step and the old database,
 // now under the scratch name, is renamed to the backup: no byte is copied. Elsewhere the backup is a
 // copy written first. Whenever this stops, the database is whole; on a failure it is as it was.
-MergeResult install_merged_database(const std::string& database, const std::string& scratch)
+MergeResult install_merged_database(const std::string& database, const std::string& scratch, const char* backup_name)
 {
     std::string backup;
-    if (!final_target(DATABASE_BACKUP_FILE, backup)) {
+    if (!final_target(backup_name, backup)) {
         std::remove(scratch.c_str());
         return MergeResult::cannot_create_backup;
     }
@@ -186,7 +186,7 @@ MergeResult install_merged_database(const std::string& database, const std::stri
     }
     if (errno != ENOSYS && errno != EINVAL && errno != ENOTSUP) return MergeResult::write_error;
 
-    if (!ok(replace_with_copy(database.c_str(), DATABASE_BACKUP_FILE))) {
+    if (!ok(replace_with_copy(database.c_str(), backup_name))) {
         std::remove(scratch.c_str());
         return MergeResult::cannot_create_backup;
     }
@@ -197,14 +197,15 @@ MergeResult install_merged_database(const std::string& database, const std::stri
 
 }  // namespace
 
-MergeResult merge_database_file(const char* other_name, MergeProgress progress)
+MergeResult merge_database_file(const char* other_name, MergeProgress progress, MergeTally* tally,
+                                const char* database_name, const char* backup_name)
 {
     File other = open_regular(other_name);
     if (!other) return MergeResult::cannot_open_other;
     // A linked database is merged where it lives: the scratch file beside it, the link kept.
     std::string database;
     File own;
-    if (final_target(DATABASE_FILE, database)) own = open_regular(database.c_str());
+    if (final_target(database_name, database)) own = open_regular(database.c_str());
     if (!own) return MergeResult::cannot_open_own;
     const std::string scratch = beside(database, MERGE_SCRATCH_FILE);
     File out(platform::create_new_file(scratch.c_str()));
@@ -214,13 +215,13 @@ MergeResult merge_database_file(const char* other_name, MergeProgress progress)
     std::vector<char> out_buf(BUFFER);
     std::setvbuf(out.get(), out_buf.data(), _IOFBF, BUFFER);
 
-    MergeResult r = merge_records(own.get(), other.get(), out.get(), progress);
+    MergeResult r = merge_records(own.get(), other.get(), out.get(), progress, tally);
     // The new file must be on the disk, every byte, before it may replace the database.
     if (r == MergeResult::merged && !ok(flush_to_disk(out.get()))) r = MergeResult::write_error;
     other.close();
     own.close();
     if (!out.close() && r == MergeResult::merged) r = MergeResult::write_error;
-    return r == MergeResult::merged ? install_merged_database(database, scratch) : r;
+    return r == MergeResult::merged ? install_merged_database(database, scratch, backup_name) : r;
 }
 
 }  // namespace qv

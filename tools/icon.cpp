@@ -71,20 +71,6 @@ Picture scaled(const Picture& base, int size)
     return out;
 }
 
-// A palette PNG whose clear pixels take a colour the tiles do not use, made transparent.
-bool write_png(const char* path, const Picture& icon, int size)
-{
-    std::array<bool, 256> used{};
-    for (int c : icon)
-        if (c >= 0) used[static_cast<size_t>(c)] = true;
-    const auto free = std::find(used.begin(), used.end(), false);
-    if (free == used.end()) return false;
-    const auto clear = static_cast<uint8_t>(free - used.begin());
-    std::vector<uint8_t> pixels(icon.size());
-    for (size_t i = 0; i < icon.size(); ++i) pixels[i] = icon[i] < 0 ? clear : static_cast<uint8_t>(icon[i]);
-    return platform::write_indexed_png(path, pixels.data(), size, size, clear);
-}
-
 // The pixels as ARGB words, for the window.
 bool write_source(const char* path, const Picture& icon, int size)
 {
@@ -129,7 +115,7 @@ int main(int argc, char** argv)
     }
     const Picture icon = scaled(motif(tiles), size);
     qv::free_sprite_set(tiles);
-    if (!(ends_with(out, ".png") ? write_png(argv[1], icon, size) : write_source(argv[1], icon, size))) {
+    if (!(ends_with(out, ".png") ? platform::write_png_with_clear(argv[1], icon.data(), size, size) : write_source(argv[1], icon, size))) {
         std::fprintf(stderr, "%s: cannot write\n", argv[1]);
         return 1;
     }

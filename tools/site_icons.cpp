@@ -1,7 +1,6 @@
 // site_icons.cpp: the web site's icons and app manifest: one tile drawn as the board draws it, as a 32 x 32 favicon
 // and as the app's PNG icons.
 //   site_icons SITE_DIR TILES.dat
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -100,19 +99,9 @@ Bytes icon_file(const Picture& picture)
     return out;
 }
 
-// A palette PNG by the one PNG writer; the clear pixels take a colour the picture does not use, made transparent.
 bool write_png(const std::string& path, const Picture& picture, int size)
 {
-    std::array<bool, 256> used{};
-    for (int c : picture)
-        if (c >= 0) used[static_cast<size_t>(c)] = true;
-    const auto free = std::find(used.begin(), used.end(), false);
-    if (free == used.end()) return false;
-    const auto clear = static_cast<uint8_t>(free - used.begin());
-    std::vector<uint8_t> pixels(picture.size());
-    for (size_t i = 0; i < picture.size(); ++i) pixels[i] = picture[i] < 0 ? clear : static_cast<uint8_t>(picture[i]);
-    const bool any_clear = std::find(picture.begin(), picture.end(), -1) != picture.end();
-    if (platform::write_indexed_png(path.c_str(), pixels.data(), size, size, any_clear ? clear : -1)) return true;
+    if (platform::write_png_with_clear(path.c_str(), picture.data(), size, size)) return true;
     std::fprintf(stderr, "site_icons: cannot write '%s'\n", path.c_str());
     return false;
 }

@@ -58,13 +58,17 @@ mergeInto(LibraryManager.library, {
 
     // The driver's coordinates of a page point: x twice the screen column, y the screen row.
     pointerAt: function (e) {
+      let p = QV.driverPoint(e);
+      if (p) QV.post('move', p[0], p[1]);
+    },
+
+    // The driver's [x, y] of a page point (clientX, clientY), held on the picture; null while it has no size.
+    driverPoint: function (e) {
       let r = QV.canvas.getBoundingClientRect();
-      if (r.width <= 0 || r.height <= 0) return;
+      if (r.width <= 0 || r.height <= 0) return null;
       let x = Math.floor((e.clientX - r.left) * 320 / r.width);
       let y = Math.floor((e.clientY - r.top) * 200 / r.height);
-      x = Math.min(319, Math.max(0, x));
-      y = Math.min(199, Math.max(0, y));
-      QV.post('move', x * 2, y);
+      return [Math.min(319, Math.max(0, x)) * 2, Math.min(199, Math.max(0, y))];
     },
 
     // A finger or a pen covers what it aims at: the game looks this far around the touched point.

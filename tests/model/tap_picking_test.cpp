@@ -46,8 +46,10 @@ TEST(TapPicking, TakesTheNearestFreeFaceWithinReach)
          qv::PICK_TILE, {5, 2, 0}},
         {"a blocked face touched, no free one within reach: the blocked one, refused as a click's",
          row_of_five, 115, 57, PHONE, qv::PICK_TILE, {5, 2, 0}},
-        {"two faces touched: the higher, which is drawn over the other", {{2, 2, 1}, {3, 2, 0}}, 67, 50, PHONE,
+        {"two faces touched: the one whose middle is nearer (the higher)", {{2, 2, 1}, {3, 2, 0}}, 67, 50, PHONE,
          qv::PICK_TILE, {2, 2, 1}},
+        {"two faces touched: the one whose middle is nearer (the lower)", {{2, 2, 1}, {3, 2, 0}}, 68, 60, PHONE,
+         qv::PICK_TILE, {3, 2, 0}},
         {"the reach across is its own: wide enough", {{3, 2, 0}}, 100, 57, {16 * 16, 8 * 16}, qv::PICK_TILE, {3, 2, 0}},
         {"the reach across is its own: too narrow", {{3, 2, 0}}, 100, 57, {12 * 16, 30 * 16}, qv::PICK_NOTHING},
         {"the reach down is its own: deep enough", {{3, 2, 0}}, 75, 80, {8 * 16, 12 * 16}, qv::PICK_TILE, {3, 2, 0}},
@@ -85,21 +87,34 @@ std::vector<int> seen_faces(const qv::Board& b)
     return seen;
 }
 
-TEST(TapPicking, WhereverAFreeFaceIsSeenATapThereTakesItThroughAWholeGame)
+// How many free faces hold each pixel of the live board.
+std::vector<int> free_faces_over()
+{
+    std::vector<int> n(320 * 200, 0);
+    for (TilePos p : qvtest::free_tiles()) {
+        const qv::FaceBox f = tile_face(p);
+        for (int y = f.y1; y <= f.y2; ++y)
+            for (int x = f.x1; x <= f.x2; ++x) ++n[y * 320 + x];
+    }
+    return n;
+}
+
+TEST(TapPicking, WhereverAFreeFaceIsSeenAloneATapThereTakesItThroughAWholeGame)
 {
     const auto [clock, moves] = qvtest::solvable_deal(1000, 1100);
     ASSERT_GE(clock, 0);
     qvtest::deal_for_clock(clock);
     int checked = 0, removed = 0;
     for (const auto& [a, b] : moves) {
-        const std::vector<int> seen = seen_faces(qv::board);
+        const std::vector<int> seen = seen_faces(qv::board), free_over = free_faces_over();
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
                 const int i = seen[y * 320 + x];
                 if (i < 0) continue;
                 const TilePos p{static_cast<int16_t>(i % qv::COLS), static_cast<int16_t>(i / qv::COLS % qv::ROWS),
                                 static_cast<int16_t>(i / (qv::COLS * qv::ROWS))};
-                if (qv::is_blocked(qv::board, p.col, p.row, p.layer) ||
+                // Where two free faces overlap, the nearer middle takes it (the first test).
+                if (qv::is_blocked(qv::board, p.col, p.row, p.layer) || free_over[y * 320 + x] > 1 ||
                     qv::pick_at(qv::board, PLAY_SCREEN_PICKS, x, y).kind == qv::PICK_PREVIEW)
                     continue;
                 const qv::Pick got = qv::pick_by_tap(qv::board, PLAY_SCREEN_PICKS, x, y, PHONE, tile_face);

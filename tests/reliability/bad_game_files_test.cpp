@@ -123,9 +123,8 @@ const std::vector<FileCase> cases = {
      {{count, "32767"}, {read2, "ok"}, {read3, "read_error"}, {merge, "read_error"}, {record, "failed"}}},
     {"DatabaseRecordThatIsNoDeal", "quorvane.db",
      [] { write_file("quorvane.db", bad_own_db()); },
-     // The search compares bytes; a damaged record is not the won board.
-     {{count, "3"}, {read0, "read_error"}, {read2, "ok"},
-      {record, "added", [] { return with_count(4, bad_own_db()) + playing(); }}}},
+     // A counted record that no deal makes is damage a win does not write over.
+     {{count, "3"}, {read0, "read_error"}, {read2, "ok"}, {merge, "read_error"}, {record, "failed"}}},
     {"DatabaseIsADirectory", "quorvane.db", [] { directory_at("quorvane.db"); },
      {{count, "0"}, {read0, "read_error|cannot_open"}, {merge, "read_error|cannot_open_own"}, {record, "failed"}}},
     {"DatabaseNotReadable", "quorvane.db", [] { chmod("quorvane.db", 0); },

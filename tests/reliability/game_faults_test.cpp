@@ -14,6 +14,7 @@
 #include "reliability/game_boards.h"
 #include "res/font.h"
 #include "session/label_text.h"
+#include "support/scripted_win.h"
 
 namespace {
 
@@ -114,6 +115,56 @@ TEST_F(GameFaults, AWinThatCannotBeRecordedRingsTheBellAndTheGameGoesOn)
         std::string db = read_file("quorvane.db");
         db = db.substr(0, std::min(db.size(), 2 + 1200 * size_t{static_cast<uint8_t>(db[0])}));
         EXPECT_TRUE(db == old_db || db == database({72, 71})) << "a database of " << db.size() << " bytes";
+    }
+}
+
+// The step of an undisturbed run of the script at which it first does `what` ("write quorvane.tmp.new").
+long first_step(const std::string& script, const std::string& what)
+{
+    qvrel::Faults counting = shim("exit", 0);
+    counting.env.push_back("QV_SHIM_LOG=" + (fs::current_path() / "steps.log").string());
+    fs::remove("steps.log");
+    qvrel::run_game(script, counting);
+    std::istringstream log(read_file("steps.log"));
+    long n = 0;
+    for (std::string line; std::getline(log, line);)
+        if (++n, line == what) return n;
+    ADD_FAILURE() << "no step " << what;
+    return 0;
+}
+
+// The current-game file of the first deal cannot be written (a moment of full disk at the deal, or
+// a stale file of another deal that cannot be replaced): the bell at once, and the win, later,
+// records the board played, never what the file holds.
+TEST_F(GameFaults, ACurrentGameFileThatCannotBeWrittenRingsAndTheWinRecordsTheBoardPlayed)
+{
+    const auto [clock, moves] = qvtest::solvable_deal(1000, 1100);
+    ASSERT_GE(clock, 0) << "no deal solved within the search budget";
+    qvtest::deal_for_clock(clock);
+    qv::BoardRecord played;
+    qv::board_to_record(qv::board, played);
+    std::string win = "mouse none\nclock " + std::to_string(clock) + "\nwait 30\n";
+    int col = 0, row = 0;
+    for (const auto& [a, b] : moves)
+        for (const qv::TilePos& p : {a, b}) win += qvtest::cursor_to(col, row, p) + "key Enter\n";
+    win += "wait 50\n";
+    const std::string stale = deal(77);
+    const std::pair<const char*, const char*> faults[] = {
+        {"a write of the new file fails", "write quorvane.tmp.new"},
+        {"its rename over the stale file fails", "rename quorvane.tmp.new quorvane.tmp"},
+    };
+    for (const auto& [what, step] : faults) {
+        SCOPED_TRACE(what);
+        fs::remove("quorvane.db");
+        write_file("quorvane.tmp", stale);
+        const long at = first_step(win, step);
+        fs::remove("quorvane.db");
+        write_file("quorvane.tmp", stale);
+        const auto r = qvrel::run_game(win, shim("once", at));
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(r.out, "\a") << "the bell once, at the deal";
+        EXPECT_TRUE(read_file("quorvane.tmp") == stale) << "the stale file was left as it was";
+        EXPECT_TRUE(read_file("quorvane.db") == dbtest::db_bytes({played})) << "the win recorded another board";
     }
 }
 

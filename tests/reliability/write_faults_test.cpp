@@ -217,6 +217,17 @@ TEST(MergeRenames, AFailingStepOntoTheDatabaseIsAWriteErrorAndTheBackupIsAFileOf
         EXPECT_TRUE(fs::exists("pelmaret.ndb")) << "the merged file is kept, as after every failed merge";
         EXPECT_FALSE(fs::equivalent("quorvane.db", "quorvane.db-")) << "the backup is another name of the database";
 
+        // The companion's merge, which writes nothing before it either, says it with the file and
+        // the reason, status 1.
+        lay_out(op);
+        qvrel::Faults companion_faults = shim("once", last);
+        companion_faults.env.insert(companion_faults.env.end(), w.env.begin(), w.env.end());
+        const auto refused = qvrel::run_program((qvtest::game_dir() / "quorvane-db").string(),
+                                                {"merge", "quorvane.db", "friend.db"}, companion_faults);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "quorvane-db: quorvane.db: file write error: Input/output error; it is as it was\n");
+        EXPECT_TRUE(read_file("quorvane.db") == db_before) << "the companion's merge changed the database";
+
         // After a merge that went through, the backup is a file of its own as well.
         lay_out(op);
         faults = shim("exit", 0);
@@ -228,9 +239,9 @@ TEST(MergeRenames, AFailingStepOntoTheDatabaseIsAWriteErrorAndTheBackupIsAFileOf
     }
 }
 
-// The current-game file is written in place, as a deal always wrote it: one that cannot be written
-// is no failure, the deal stands.
-TEST(CurrentGameFileWrites, OnAFullDiskAtEveryStep)
+// The current-game file is written as a save is: whatever step fails, the file holds the old deal
+// or the new one, and a failure is said.
+TEST(CurrentGameFileWrites, AtEveryStepTheOldDealOrTheNew)
 {
     qvtest::TempDir dir;
     write_file("quorvane.tmp", deal(41));
@@ -239,13 +250,18 @@ TEST(CurrentGameFileWrites, OnAFullDiskAtEveryStep)
     EXPECT_TRUE(read_file("quorvane.tmp") == deal(42)) << "quorvane.tmp differs";
     const long steps = std::atol(read_file("steps.txt").c_str());
     EXPECT_GT(steps, 2);
-    for (long at = 1; at <= steps; ++at) {
-        SCOPED_TRACE("the disk full from step " + std::to_string(at));
-        write_file("quorvane.tmp", deal(41));
-        r = file_op({"current", "42"}, shim("fail", at));
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "written\n");
-    }
+    for (const char* mode : {"fail", "once"})
+        for (long at = 1; at <= steps; ++at) {
+            SCOPED_TRACE(std::string(mode) + " at step " + std::to_string(at));
+            write_file("quorvane.tmp", deal(41));
+            r = file_op({"current", "42"}, shim(mode, at));
+            EXPECT_EQ(r.status, 0) << r.err;
+            const std::string now = read_file("quorvane.tmp");
+            if (r.out == "failed\n")
+                EXPECT_TRUE(now == deal(41)) << "a failed write changed the file";
+            else
+                EXPECT_TRUE(r.out == "written\n" && now == deal(42)) << r.out;
+        }
 }
 
 TEST(CurrentGameFileWrites, NoneCanBeWrittenAndTheGamePlaysOn)
@@ -255,11 +271,12 @@ TEST(CurrentGameFileWrites, NoneCanBeWrittenAndTheGamePlaysOn)
     write_file("quorvane.db", database({31}));
     write_file("quorvane.sav", std::string(3554, '\x2a'));
     const auto before = qvrel::snapshot();
-    // No game file can be written from the start: each deal's current-game file fails, and the
-    // game plays on, a new board too.
+    // No game file can be written from the start: each deal's current-game file fails with the
+    // bell, and the game plays on, a new board too.
     const auto r = qvrel::run_game("wait 30\nkey N\nkey Enter\nwait 30\n", shim("fail", 1));
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "\a\a") << "the bell at each deal";
     EXPECT_EQ(r.err, "Loading .........script ended\n");
     EXPECT_EQ(qvrel::changed(before, qvrel::snapshot(), {"steps.txt"}), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists("quorvane.tmp"));

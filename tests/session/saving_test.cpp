@@ -25,6 +25,7 @@ struct Saving : PlayTest {
     {
         PlayTest::SetUp();
         qv::record_to_board(start, qv::board);
+        qv::starting_board = start;
         write_file(qv::CURRENT_GAME_FILE, dbtest::record_bytes(start));
     }
     template <class F>
@@ -69,8 +70,8 @@ TEST_F(Saving, FailuresRingTheBellAndLeaveTheScreen)
     write_file(qv::SAVE_FILE, std::string(3553, '\0'));
     EXPECT_EQ(output_of(qv::restore_game), "\a") << "a short save file";
     EXPECT_EQ(colours_in(0, 0, 319, 199), only(7));
-    std::remove(qv::CURRENT_GAME_FILE);
-    EXPECT_EQ(output_of(qv::save_game), "\a") << "no current-game file";
+    qvtest::fs::create_directory("quorvane.sav.new");   // the save cannot be written beside its file
+    EXPECT_EQ(output_of(qv::save_game), "\a") << "a save that cannot be written";
     EXPECT_EQ(read_file(qv::SAVE_FILE).size(), 3553u);
 }
 

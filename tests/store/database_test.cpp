@@ -27,13 +27,14 @@ struct Database : ::testing::Test {
     qvtest::TempDir dir;
     qv::BoardRecord won = deal_record(11), other = deal_record(12);
 
-    void SetUp() override { write_file(qv::CURRENT_GAME_FILE, record_bytes(won)); }
+    void SetUp() override { qv::starting_board = won; }
     static std::string db() { return read_file(qv::DATABASE_FILE); }
     static bool exists(const char* p) { return qvtest::fs::exists(p); }
 
-    // A win over a database file, with the current-game file it was won from.
+    // A win over a database file, of the game started from `start`, beside a current-game file.
     struct Case {
         const char* what;
+        std::string start;      // the starting board in memory (all zero: no game)
         std::string current;    // the current-game file; "-" for none
         std::string before;     // the database; "-" for none
         qv::Recorded status;
@@ -58,31 +59,38 @@ TEST_F(Database, EachBoardIsStoredOnce)
     EXPECT_EQ(db(), db_bytes({other, won}));
     EXPECT_EQ(qv::record_won_board(), qv::Recorded::already_stored);
     EXPECT_EQ(db(), db_bytes({other, won}));
-    write_file(qv::CURRENT_GAME_FILE, record_bytes(other));
+    qv::starting_board = other;
     EXPECT_EQ(qv::record_won_board(), qv::Recorded::already_stored);
     EXPECT_EQ(db(), db_bytes({other, won}));
     EXPECT_EQ(qv::read_db_count(), 2);
 }
 
-// What a win does to each kind of database file, and to each kind of current-game file.
+// What a win does to each kind of database file; the current-game file, whatever it holds, is never
+// what is recorded: the game played is.
 TEST_F(Database, RecordingOverOddFiles)
 {
     const std::string other_db = db_bytes({other});
     std::string not_dealt = record_bytes(won);
     const int top = 2 * qv::cell_index(6, 3, 4);
     not_dealt[top] = not_dealt[top + 1] = static_cast<char>(0xFF);   // the top tile taken off
-    const std::string dealt = record_bytes(won);
+    const std::string dealt = record_bytes(won), none(1200, '\0'), x = record_bytes(dbtest::one_kind_changed(other));
     const Case cases[] = {
-        {"no database", dealt, "-", qv::Recorded::added, db_bytes({won})},
-        {"an empty database file", dealt, "", qv::Recorded::added, db_bytes({won})},
-        {"a database of one byte", dealt, "\x05", qv::Recorded::added, db_bytes({won})},
-        {"a count of 0", dealt, count_bytes(0), qv::Recorded::added, db_bytes({won})},
-        {"fewer records than counted", dealt, count_bytes(2) + record_bytes(other), qv::Recorded::failed, "="},
-        {"a negative count", dealt, count_bytes(-3) + record_bytes(other), qv::Recorded::failed, "="},
-        {"no current-game file", "-", other_db, qv::Recorded::failed, "="},
-        {"no current-game file, no database", "-", "-", qv::Recorded::failed, "-"},
-        {"a short current-game file", dealt.substr(0, 1199), other_db, qv::Recorded::failed, "="},
-        {"a current-game file that is no deal", not_dealt, other_db, qv::Recorded::failed, "="},
+        {"no database", dealt, dealt, "-", qv::Recorded::added, db_bytes({won})},
+        {"an empty database file", dealt, dealt, "", qv::Recorded::added, db_bytes({won})},
+        {"a database of one byte", dealt, dealt, "\x05", qv::Recorded::added, db_bytes({won})},
+        {"a count of 0", dealt, dealt, count_bytes(0), qv::Recorded::added, db_bytes({won})},
+        {"fewer records than counted", dealt, dealt, count_bytes(2) + record_bytes(other), qv::Recorded::failed, "="},
+        {"a negative count", dealt, dealt, count_bytes(-3) + record_bytes(other), qv::Recorded::failed, "="},
+        {"a counted record that is no deal", dealt, dealt, count_bytes(2) + record_bytes(other) + x,
+         qv::Recorded::failed, "="},
+        {"a counted record that is no deal, the won board stored before it", dealt, dealt,
+         count_bytes(2) + dealt + x, qv::Recorded::failed, "="},
+        {"no game started", none, dealt, other_db, qv::Recorded::failed, "="},
+        {"no current-game file", dealt, "-", other_db, qv::Recorded::added, db_bytes({other, won})},
+        {"a stale current-game file of another deal", dealt, record_bytes(other), "-", qv::Recorded::added,
+         db_bytes({won})},
+        {"a current-game file that is no deal", dealt, not_dealt, other_db, qv::Recorded::added,
+         db_bytes({other, won})},
     };
     run_cases(cases);
 }
@@ -94,20 +102,20 @@ TEST_F(Database, RecordsBeyondTheCount)
     const qv::BoardRecord b = deal_record(13);
     const std::string a_b = record_bytes(other) + record_bytes(b), dealt = record_bytes(won);
     std::vector<Case> cases = {
-        {"[a, b] counted 1", dealt, count_bytes(1) + a_b, qv::Recorded::added, db_bytes({other, b, won})},
-        {"[a, b, s] counted 1", dealt, count_bytes(1) + a_b + dealt, qv::Recorded::already_stored,
+        {"[a, b] counted 1", dealt, dealt, count_bytes(1) + a_b, qv::Recorded::added, db_bytes({other, b, won})},
+        {"[a, b, s] counted 1", dealt, dealt, count_bytes(1) + a_b + dealt, qv::Recorded::already_stored,
          db_bytes({other, b, won})},
-        {"[a, s] counted 1, a win's count never written", dealt, count_bytes(1) + record_bytes(other) + dealt,
+        {"[a, s] counted 1, a win's count never written", dealt, dealt, count_bytes(1) + record_bytes(other) + dealt,
          qv::Recorded::already_stored, db_bytes({other, won})},
-        {"[a, s] and part of a record", dealt, db_bytes({other, won}) + dealt.substr(0, 600),
+        {"[a, s] and part of a record", dealt, dealt, db_bytes({other, won}) + dealt.substr(0, 600),
          qv::Recorded::already_stored, db_bytes({other, won})},
-        {"[a, b] counted 0, and a tile of another kind in b", dealt,
+        {"[a, b] counted 0, and a tile of another kind in b", dealt, dealt,
          count_bytes(0) + record_bytes(other) + record_bytes(dbtest::one_kind_changed(b)), qv::Recorded::failed, "="},
-        {"[a] counted 1, then a record that is no deal", dealt, db_bytes({other}) + std::string(1200, '\x05'),
+        {"[a] counted 1, then a record that is no deal", dealt, dealt, db_bytes({other}) + std::string(1200, '\x05'),
          qv::Recorded::failed, "="},
     };
     for (size_t tail : {1u, 600u, 1199u})
-        cases.push_back({"[a, b] counted 1, and part of a record", dealt, count_bytes(1) + a_b + dealt.substr(0, tail),
+        cases.push_back({"[a, b] counted 1, and part of a record", dealt, dealt, count_bytes(1) + a_b + dealt.substr(0, tail),
                          qv::Recorded::added, db_bytes({other, b, won})});
     run_cases(cases);
 }
@@ -118,6 +126,7 @@ void Database::run_cases(std::span<const Case> cases)
         SCOPED_TRACE(std::string(c.what) + ", a database of " + std::to_string(c.before.size()) + " bytes");
         std::remove(qv::DATABASE_FILE);
         std::remove(qv::CURRENT_GAME_FILE);
+        std::copy(c.start.begin(), c.start.end(), qv::starting_board.begin());
         if (c.current != "-") write_file(qv::CURRENT_GAME_FILE, c.current);
         if (c.before != "-") write_file(qv::DATABASE_FILE, c.before);
         EXPECT_EQ(qv::record_won_board(), c.status);
@@ -131,14 +140,14 @@ void Database::run_cases(std::span<const Case> cases)
 // A full database takes no new board but still knows the ones it holds.
 TEST_F(Database, FullDatabase)
 {
-    write_file(qv::DATABASE_FILE, count_bytes(qv::DB_MAX_BOARDS) + record_bytes(other));
-    ASSERT_EQ(::truncate(qv::DATABASE_FILE, qv::db_record_offset(qv::DB_MAX_BOARDS)), 0);
-    const std::string before = db();
+    std::string full = count_bytes(qv::DB_MAX_BOARDS);
+    for (int i = 0; i < qv::DB_MAX_BOARDS; ++i) full += record_bytes(other);
+    write_file(qv::DATABASE_FILE, full);
     EXPECT_EQ(qv::record_won_board(), qv::Recorded::failed);
-    EXPECT_TRUE(db() == before);
-    write_file(qv::CURRENT_GAME_FILE, record_bytes(other));
+    EXPECT_TRUE(db() == full);
+    qv::starting_board = other;
     EXPECT_EQ(qv::record_won_board(), qv::Recorded::already_stored);
-    EXPECT_TRUE(db() == before);
+    EXPECT_TRUE(db() == full);
 }
 
 TEST_F(Database, ReadingRecords)

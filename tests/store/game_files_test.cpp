@@ -28,6 +28,13 @@ std::string undo_bytes(const qv::UndoRecord& r)
     return s;
 }
 
+// A game in play begun from `r`: its starting board, and the current-game file beside it.
+void begin_from(const qv::BoardRecord& r)
+{
+    qv::starting_board = r;
+    write_file(qv::CURRENT_GAME_FILE, record_bytes(r));
+}
+
 struct GameFiles : ::testing::Test {
     qvtest::TempDir dir;
     qv::BoardRecord start = dbtest::deal_record(31), other_start = dbtest::deal_record(32);
@@ -36,7 +43,7 @@ struct GameFiles : ::testing::Test {
     void SetUp() override
     {
         qv::record_to_board(start, qv::board);
-        write_file(qv::CURRENT_GAME_FILE, record_bytes(start));
+        begin_from(start);
         qv::undo_list.fill({-1, 99, 99, 99, 200, 7, 7, 7});   // left over; saved as it lies
         qv::undo_count = 0;
         qv::tiles_left = 144;
@@ -101,7 +108,7 @@ TEST_F(GameFiles, SaveThenRestoreBringsTheGameBack)
     // Play on in another game, with a tile marked.
     take_a_pair();
     take_a_pair();
-    write_file(qv::CURRENT_GAME_FILE, record_bytes(other_start));
+    begin_from(other_start);
     qv::selected_code = 3;
     qv::tiles_left = 99;
 
@@ -150,17 +157,25 @@ TEST_F(GameFiles, SavingTwiceKeepsTheSecondGame)
     EXPECT_TRUE(read_file(qv::SAVE_FILE) == expected_save(start));
 }
 
-TEST_F(GameFiles, ASaveNeedsAWholeStartingBoard)
+// The starting board saved is the game's own, whatever stands in the current-game file; with no
+// whole starting board there is no save.
+TEST_F(GameFiles, ASaveStoresTheGamesStartingBoardNeverTheFiles)
 {
-    ASSERT_EQ(qv::save_game_file(), qv::IoResult::ok);
-    const std::string earlier = read_file(qv::SAVE_FILE);
     take_a_pair();
-    const std::string cases[] = {"-", record_bytes(start).substr(0, 1199), live_bytes()};
-    for (const std::string& current : cases) {
+    const std::string files[] = {"-", record_bytes(start).substr(0, 1199), live_bytes(), record_bytes(other_start)};
+    for (const std::string& current : files) {
         std::remove(qv::CURRENT_GAME_FILE);
         if (current != "-") write_file(qv::CURRENT_GAME_FILE, current);
-        EXPECT_EQ(qv::save_game_file(), qv::IoResult::failed) << current.size();
-        EXPECT_TRUE(read_file(qv::SAVE_FILE) == earlier) << current.size();
+        EXPECT_EQ(qv::save_game_file(), qv::IoResult::ok) << current.size();
+        EXPECT_TRUE(read_file(qv::SAVE_FILE) == expected_save(start)) << current.size();
+    }
+    const std::string earlier = read_file(qv::SAVE_FILE);
+    qv::BoardRecord live;
+    qv::board_to_record(qv::board, live);
+    for (const qv::BoardRecord& no_deal : {qv::BoardRecord{}, live}) {
+        qv::starting_board = no_deal;
+        EXPECT_EQ(qv::save_game_file(), qv::IoResult::failed);
+        EXPECT_TRUE(read_file(qv::SAVE_FILE) == earlier);
     }
 }
 
@@ -235,7 +250,7 @@ TEST_F(GameFiles, RestoreRefusesAFileThatFailsItsCheck)
         c.change(bytes);
         write_file(qv::SAVE_FILE, bytes);
         qv::record_to_board(other_start, qv::board);
-        write_file(qv::CURRENT_GAME_FILE, record_bytes(other_start));
+        begin_from(other_start);
         qv::undo_count = 0;
         qv::tiles_left = 144;
         qv::selected_code = 4;

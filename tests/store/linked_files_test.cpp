@@ -62,7 +62,7 @@ struct Writer {
 const Writer writers[] = {
     {"save", "quorvane.sav", "an older save",
      [] {
-         write_file("quorvane.tmp", record_bytes(won));
+         qv::starting_board = won;
          qv::record_to_board(won, qv::board);
          qv::undo_count = 0;
      },
@@ -70,9 +70,9 @@ const Writer writers[] = {
     {"the current-game file of a restore", "quorvane.tmp", record_bytes(other),
      [] { write_file("quorvane.sav", record_bytes(won) + record_bytes(won) + std::string(1154, '\0')); },
      [] { return std::string(qv::ok(qv::restore_game_file()) ? "restored" : "failed"); }, "restored", "failed"},
-    {"the first win", "quorvane.db", "", [] { write_file("quorvane.tmp", record_bytes(won)); },
+    {"the first win", "quorvane.db", "", [] { qv::starting_board = won; },
      [] { return std::string(qv::record_won_board() == qv::Recorded::added ? "added" : "failed"); }, "added", "failed"},
-    {"a win", "quorvane.db", db_bytes({other}), [] { write_file("quorvane.tmp", record_bytes(won)); },
+    {"a win", "quorvane.db", db_bytes({other}), [] { qv::starting_board = won; },
      [] { return std::string(qv::record_won_board() == qv::Recorded::added ? "added" : "failed"); }, "added", "failed"},
     {"the database of a merge", "quorvane.db", db_bytes({other}), [] { write_file("other.db", db_bytes({won})); },
      [] { return std::string(merge_word(qv::merge_database_file("other.db", nullptr))); }, "merged",

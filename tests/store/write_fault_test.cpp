@@ -59,6 +59,7 @@ struct WriteFaults : ::testing::Test {
         playtest::install_pictures();
         qv::record_to_board(start, qv::board);
         qv::undo_count = 0;
+        qv::starting_board = start;
         write_file(qv::CURRENT_GAME_FILE, record_bytes(start));
         write_file("child.out", "");
     }

@@ -9,6 +9,7 @@
 //   sync(done)             copies the folder to the browser's storage; done(kept) after
 //   handOver(done)         another tab takes the game: the run stops for good, the folder is stored; done(kept)
 //   toggleFullscreen(), unlockAudio()   what the page's buttons start, from within a press
+//   driverPoint(event), reachOf(event)   the driver's point of a page point, a press's reach (taps)
 //   takeBack(pairs)        takes that many pairs back at once, as the game's undo does, with no question
 //   idle, idleCount, firstIdleAt, frames, syncs, events   what the tests and figures read: the game waits for
 //                          the player; times it did; performance.now() of its first picture; pictures shown;
@@ -26,7 +27,8 @@
 //   qvCoach                what the game tells the coach (platform/web/coach_lib.js): game(saveBytes) after each
 //                          change of the game; record(figures) at the start and after each change of the record of
 //                          play; dealsToPassOver(stateBytes), a number or a promise of one, before each new deal
-// with emscripten's own canvas, arguments, print, printErr, onExit and onAbort.
+// with emscripten's own canvas, arguments, thisProgram, print, printErr, onExit and onAbort: the program reads
+// no other of emscripten's settings (INCOMING_MODULE_JS_API in web/web.cmake).
 import { FACTS } from './facts.js';
 
 let module = null;

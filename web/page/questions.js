@@ -21,7 +21,7 @@ const sameQuestion = (a, b) => a.text === b.text && a.answers.length === b.answe
   a.answers.every((answer, i) => answer.label === b.answers[i].label);
 
 // Types the keys of answer i of the question up; false when there is none.
-export function answer(i) {
+function answer(i) {
   if (!asked || !asked.answers[i]) return false;
   nextAction();
   game.unlockAudio();

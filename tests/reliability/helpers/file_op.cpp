@@ -20,6 +20,8 @@
 
 int main(int argc, char** argv)
 {
+    // A game in play started from the board in the current-game file laid out beside it.
+    qv::read_current_game(qv::starting_board);
     if (argc >= 2 && std::strcmp(argv[1], "record") == 0) {
         const qv::Recorded s = qv::record_won_board();
         std::puts(s == qv::Recorded::added ? "added" : s == qv::Recorded::already_stored ? "stored" : "failed");
@@ -33,8 +35,7 @@ int main(int argc, char** argv)
         qv::seed_random(static_cast<uint16_t>(std::atoi(argv[2])));
         qv::prepare_deck();
         qv::deal_board();
-        qv::write_current_game();
-        std::puts("written");
+        std::puts(qv::ok(qv::write_current_game()) ? "written" : "failed");
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "count") == 0) {
