@@ -4,13 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include <sys/stat.h>
 
 #include "model/deal_check.h"
+#include "store/durable.h"
 #include "store/formats.h"
 
 namespace qvdb {
@@ -53,8 +52,8 @@ void read_database(const std::vector<uint8_t>& bytes, BoardFile& f)
     // Every whole record is read, those beyond the count too: the next win or merge keeps and counts
     // them, and drops what is left of a record cut off at the end.
     const size_t whole = (bytes.size() - 2) / qv::BOARD_RECORD_SIZE;
-    for (size_t k = 0; k < whole && k < static_cast<size_t>(qv::DB_MAX_BOARDS); ++k) {
-        const long at = qv::db_record_offset(static_cast<int16_t>(k));
+    for (size_t k = 0; k < whole; ++k) {
+        const long at = static_cast<long>(qv::DB_COUNT_SIZE + k * qv::BOARD_RECORD_SIZE);
         const int number = static_cast<int>(k) + 1;
         f.records.push_back(record_at(bytes, static_cast<size_t>(at)));
         f.complete.push_back(qv::is_complete_deal(f.records.back()));
@@ -67,7 +66,10 @@ void read_database(const std::vector<uint8_t>& bytes, BoardFile& f)
                                                                  " of " + std::to_string(f.count) + " is cut short"});
         return;
     }
-    f.tail = static_cast<long>(bytes.size()) - qv::db_record_offset(static_cast<int16_t>(f.records.size()));
+    f.tail = static_cast<long>(bytes.size() - qv::DB_COUNT_SIZE - f.records.size() * qv::BOARD_RECORD_SIZE);
+    if (f.records.size() > static_cast<size_t>(qv::DB_MAX_BOARDS))
+        f.problems.push_back({qv::DB_MAX_SIZE, "Database full: " + counted(static_cast<long>(f.records.size()), "whole board") +
+                                                   ", more than the 32767 a database holds"});
 }
 
 // A file no database can be, near in size to a save or a current-game file, is one of those gone wrong.
@@ -189,21 +191,26 @@ std::string digest(const qv::BoardRecord& r)
 
 bool read_board_file(const std::string& path, BoardFile& out, std::string& error)
 {
+    // Regular files only, and no more than the largest database with a record beyond its count and
+    // part of one: a device, a FIFO or an endless file is refused at once.
+    constexpr size_t MOST = size_t{qv::DB_MAX_SIZE} + 2 * qv::BOARD_RECORD_SIZE - 1;
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         error = "is a directory";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    qv::File in = qv::open_regular(path.c_str());
     if (!in) {
-        error = std::string("cannot open: ") + std::strerror(errno);
+        error = errno == EINVAL ? "is not a regular file (a device or a pipe)" : std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read it";
+    qv::FileBytes whole;
+    if (!whole.load(in.get(), MOST)) {
+        error = "cannot read it: larger than any file of the game (" + std::to_string(MOST) + " bytes at most)";
+        if (::fstat(::fileno(in.get()), &st) == 0 && static_cast<size_t>(st.st_size) <= MOST) error = "cannot read it";
         return false;
     }
+    const std::vector<uint8_t> bytes(whole.data(), whole.data() + whole.size());
     out = BoardFile{};
     if (bytes.size() == qv::BOARD_RECORD_SIZE) {
         out.kind = FileKind::current_game;

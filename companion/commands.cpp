@@ -400,29 +400,46 @@ int merge_command(const Call& call)
     Options o;
     if (int status = read_options(call, {}, o)) return status;
     if (o.operands.size() != 2) return usage_error(call, "merge takes the own database and the other file");
-    const std::string& own = o.operands[0];
+    // A directory stands for the game's database in it; any other name is the database itself, its
+    // backup that name with "-" after it (the game's own is then quorvane.db-).
+    std::string own = o.operands[0];
     struct stat st {};
-    std::string dir;
-    if (stat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        dir = own;
-    } else {
-        size_t slash = own.find_last_of('/');
-        std::string name = slash == std::string::npos ? own : own.substr(slash + 1);
-        if (name != qv::DATABASE_FILE)
-            return usage_error(call, "the own database is a game's quorvane.db (or the directory that holds it)");
-        dir = directory_of(own);
+    if (stat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) own += std::string("/") + qv::DATABASE_FILE;
+    const std::string backup = own + "-", &other = o.operands[1];
+
+    // Both files read first, so that what is wrong is said with the file it is wrong in.
+    for (const std::string& path : {own, other}) {
+        BoardFile f;
+        std::string error;
+        if (!read_board_file(path, f, error)) {
+            file_error(path, error);
+            return EXIT_FILE;
+        }
+        if (f.kind != FileKind::database) {
+            file_error(path, std::string("is a ") + kind_name(f.kind) + ", not a database");
+            return EXIT_FILE;
+        }
+        if (!f.problems.empty()) {
+            file_error(path, f.problems.front());
+            return EXIT_FILE;
+        }
     }
-    const std::string other = absolute(o.operands[1]);
-    if (chdir(dir.c_str()) != 0) {
-        file_error(dir, std::string("cannot enter: ") + std::strerror(errno));
-        return EXIT_FILE;
+    qv::MergeTally tally;
+    errno = 0;
+    const qv::MergeResult outcome =
+        qv::merge_database_file(other.c_str(), print_progress, &tally, own.c_str(), backup.c_str());
+    if (outcome == qv::MergeResult::merged) {
+        std::printf("added %d, already stored %d: %s\n", tally.added, tally.already_stored,
+                    counted(tally.total, "board").c_str());
+        return EXIT_OK;
     }
-    const qv::MergeResult outcome = qv::merge_database_file(other.c_str(), print_progress);
-    if (outcome == qv::MergeResult::merged) return EXIT_OK;
-    if (outcome == qv::MergeResult::cannot_open_other)
-        std::printf("Cannot open: \"%s\"\n", o.operands[1].c_str());
-    else if (const char* m = qv::message(outcome))
-        std::printf("%s\n", m);
+    const std::string reason = errno ? std::string(": ") + std::strerror(errno) : "";
+    switch (outcome) {
+    case qv::MergeResult::cannot_open_other: file_error(other, "cannot open" + reason); break;
+    case qv::MergeResult::cannot_open_own: file_error(own, "cannot open" + reason); break;
+    case qv::MergeResult::cannot_create_backup: file_error(backup, std::string(qv::message(outcome)) + reason); break;
+    default: file_error(own, std::string(qv::message(outcome)) + reason + "; it is as it was"); break;
+    }
     return EXIT_FILE;
 }
 
@@ -538,7 +555,8 @@ constexpr std::array<Command, 9> COMMANDS{{
      "320 x 240"},
     {"code", code_command, "FILE [N]", "board N as a code to paste into a chat"},
     {"add", add_command, "DATABASE CODE...", "adds the boards of the codes (or share links) to\nDATABASE, creating it"},
-    {"merge", merge_command, "OWN OTHER", "merges OTHER into OWN (a quorvane.db), keeping\nquorvane.db- beside it"},
+    {"merge", merge_command, "OWN OTHER",
+     "merges OTHER into the database OWN (or a game's\ndirectory), keeping OWN- beside it as the backup"},
     {"solve", solve_command, "FILE [N]", "pairs that clear board N (a save file: its live\nboard), one a line"},
     {"hint", hint_command, "FILE", "the pair to take next on a save file's live board\nor a current-game file's board, or how many moves\nto undo"},
     {"stats", stats_command, "FILE",

@@ -112,7 +112,8 @@ constexpr size_t READ_CAP = size_t{DB_MAX_SIZE} + BOARD_RECORD_SIZE * 2 - 1;
 
 }  // namespace
 
-MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress)
+MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, MergeProgress progress,
+                          MergeTally* tally)
 {
     report(progress, MergeStep::started);
     FileBytes own_file, other_file;
@@ -148,6 +149,11 @@ MergeResult merge_records(std::FILE* own, std::FILE* other, std::FILE* out, Merg
 
     report(progress, MergeStep::updating);
     if (std::fseek(out, 0, SEEK_SET) != 0 || !ok(write_db_count(out, out_count))) return MergeResult::write_error;
+    if (tally) {
+        tally->total = out_count;
+        tally->added = out_count - static_cast<int>(mine.count);
+        tally->already_stored = total - tally->added;
+    }
     return MergeResult::merged;
 }
 
@@ -157,10 +163,10 @@ namespace {
 // the system can, the merged file and the database trade names in one step and the old database,
 // now under the scratch name, is renamed to the backup: no byte is copied. Elsewhere the backup is a
 // copy written first. Whenever this stops, the database is whole; on a failure it is as it was.
-MergeResult install_merged_database(const std::string& database, const std::string& scratch)
+MergeResult install_merged_database(const std::string& database, const std::string& scratch, const char* backup_name)
 {
     std::string backup;
-    if (!final_target(DATABASE_BACKUP_FILE, backup)) {
+    if (!final_target(backup_name, backup)) {
         std::remove(scratch.c_str());
         return MergeResult::cannot_create_backup;
     }
@@ -180,7 +186,7 @@ MergeResult install_merged_database(const std::string& database, const std::stri
     }
     if (errno != ENOSYS && errno != EINVAL && errno != ENOTSUP) return MergeResult::write_error;
 
-    if (!ok(replace_with_copy(database.c_str(), DATABASE_BACKUP_FILE))) {
+    if (!ok(replace_with_copy(database.c_str(), backup_name))) {
         std::remove(scratch.c_str());
         return MergeResult::cannot_create_backup;
     }
@@ -191,14 +197,15 @@ MergeResult install_merged_database(const std::string& database, const std::stri
 
 }  // namespace
 
-MergeResult merge_database_file(const char* other_name, MergeProgress progress)
+MergeResult merge_database_file(const char* other_name, MergeProgress progress, MergeTally* tally,
+                                const char* database_name, const char* backup_name)
 {
     File other = open_regular(other_name);
     if (!other) return MergeResult::cannot_open_other;
     // A linked database is merged where it lives: the scratch file beside it, the link kept.
     std::string database;
     File own;
-    if (final_target(DATABASE_FILE, database)) own = open_regular(database.c_str());
+    if (final_target(database_name, database)) own = open_regular(database.c_str());
     if (!own) return MergeResult::cannot_open_own;
     const std::string scratch = beside(database, MERGE_SCRATCH_FILE);
     File out(platform::create_new_file(scratch.c_str()));
@@ -208,13 +215,13 @@ MergeResult merge_database_file(const char* other_name, MergeProgress progress)
     std::vector<char> out_buf(BUFFER);
     std::setvbuf(out.get(), out_buf.data(), _IOFBF, BUFFER);
 
-    MergeResult r = merge_records(own.get(), other.get(), out.get(), progress);
+    MergeResult r = merge_records(own.get(), other.get(), out.get(), progress, tally);
     // The new file must be on the disk, every byte, before it may replace the database.
     if (r == MergeResult::merged && !ok(flush_to_disk(out.get()))) r = MergeResult::write_error;
     other.close();
     own.close();
     if (!out.close() && r == MergeResult::merged) r = MergeResult::write_error;
-    return r == MergeResult::merged ? install_merged_database(database, scratch) : r;
+    return r == MergeResult::merged ? install_merged_database(database, scratch, backup_name) : r;
 }
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 // companion_test.cpp: quorvane-db run as players and scripts run it, on small board files made here.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -430,6 +432,29 @@ TEST_F(Companion, RecordsBeyondTheCountAreNamedListedAndKeptByAdd)
     }
 }
 
+// add never drops a record: 32,767 boards and one beyond the count is a full database, refused as it
+// is. A device or a FIFO is no board file, and is refused at once rather than read without end.
+TEST_F(Companion, AFullDatabaseAndFilesThatAreNotFilesAreRefusedAsTheyAre)
+{
+    std::string full = word(qv::DB_MAX_BOARDS);
+    for (int i = 0; i <= qv::DB_MAX_BOARDS; ++i) full += bytes_of(deals[0]);
+    write_file("full.db", full);
+    auto added = run_db("add full.db " + code_of(deals[1]));
+    EXPECT_EQ(added.status, 1);
+    EXPECT_NE(added.err.find("Database full"), std::string::npos) << added.err;
+    EXPECT_TRUE(read_file("full.db") == full) << "the file changed";
+
+    ASSERT_EQ(::mkfifo("pipe.db", 0600), 0);
+    for (const char* path : {"/dev/zero", "pipe.db"})
+        for (const char* command : {"check", "list", "add"}) {
+            auto r = run_db(std::string(command) + " " + path + (std::string(command) == "add" ? " " + code_of(deals[1]) : ""));
+            EXPECT_EQ(r.status, 1) << command << " " << path;
+            EXPECT_NE((r.out + r.err).find(std::string(path) + ": is not a regular file (a device or a pipe)"),
+                      std::string::npos)
+                << command << " " << path << ": " << r.out << r.err;
+        }
+}
+
 // add and merge write where a link leads, and keep the link; a link that leads nowhere changes nothing.
 TEST_F(Companion, AddAndMergeWriteWhereALinkLeads)
 {
@@ -462,7 +487,7 @@ TEST_F(Companion, AddAndMergeWriteWhereALinkLeads)
     fs::create_symlink("../missing/own.db", "lost/quorvane.db");
     auto lost = run_db("merge lost/quorvane.db sync/boards.db");
     EXPECT_EQ(lost.status, 1);
-    EXPECT_EQ(lost.out, "Cannot open database\n");
+    EXPECT_EQ(lost.err, "quorvane-db: lost/quorvane.db: cannot open: No such file or directory\n");
     EXPECT_TRUE(fs::is_symlink("lost/quorvane.db"));
     EXPECT_FALSE(fs::exists("missing"));
 }
@@ -589,7 +614,8 @@ TEST_F(Companion, AddSkipsStoredBoardsAndMergeMatchesTheGamesOwnMerge)
     }
     auto merged = run_db("merge a/quorvane.db a/other.db");
     ASSERT_EQ(merged.status, 0) << merged.err;
-    EXPECT_EQ(merged.out, "Merging ...\nCopying database\nMerging record: 4 of 4\nUpdating database\n");
+    EXPECT_EQ(merged.out, "Merging ...\nCopying database\nMerging record: 4 of 4\nUpdating database\n"
+                          "added 3, already stored 1: 6 boards\n");
     qvtest::fs::current_path("b");
     ASSERT_EQ(qv::merge_database_file("other.db", nullptr), qv::MergeResult::merged);
     qvtest::fs::current_path("..");
@@ -598,14 +624,36 @@ TEST_F(Companion, AddSkipsStoredBoardsAndMergeMatchesTheGamesOwnMerge)
     EXPECT_TRUE(read_file("a/quorvane.db-") == read_file("own.db"));
     EXPECT_EQ(lines_of(run_db("list a/quorvane.db").out)[0], "6");
 
+    // Any database may be the own one; its backup is its name with "-" after it.
+    const std::string own_before = read_file("own.db");
+    auto any_name = run_db("merge own.db other.db");
+    ASSERT_EQ(any_name.status, 0) << any_name.err;
+    EXPECT_EQ(lines_of(any_name.out).back(), "added 3, already stored 1: 6 boards");
+    EXPECT_TRUE(read_file("own.db") == read_file("a/quorvane.db"));
+    EXPECT_TRUE(read_file("own.db-") == own_before);
+    EXPECT_FALSE(qvtest::fs::exists("quorvane.db-"));
+
+    // What stops a merge is said on standard error with the file it lies in and why; nothing changes.
     qvtest::fs::create_directory("none");
-    auto no_own = run_db("merge none other.db");
-    EXPECT_EQ(no_own.status, 1);
-    EXPECT_EQ(no_own.out, "Cannot open database\n");
-    auto no_other = run_db("merge a/quorvane.db missing.db");
-    EXPECT_EQ(no_other.status, 1);
-    EXPECT_EQ(no_other.out, "Cannot open: \"missing.db\"\n");
-    EXPECT_EQ(run_db("merge own.db other.db").status, 2) << "the own database is a game's quorvane.db";
+    qvtest::fs::create_directory("dir.db");
+    write_file("empty.db", "");
+    write_file("game.sav", save_file(deals[0], deals[0]));
+    const std::string before = read_file("a/quorvane.db");
+    const std::pair<std::string, std::string> refusals[] = {
+        {"merge none other.db", "none/quorvane.db: cannot open: No such file or directory"},
+        {"merge a/quorvane.db missing.db", "missing.db: cannot open: No such file or directory"},
+        {"merge a/quorvane.db dir.db", "dir.db: is a directory"},
+        {"merge a/quorvane.db empty.db", "empty.db: byte 0: no count: the file holds 0 bytes"},
+        {"merge a/quorvane.db game.sav", "game.sav: is a save file, not a database"},
+        {"merge a/quorvane.db /dev/zero", "/dev/zero: is not a regular file (a device or a pipe)"},
+    };
+    for (const auto& [command, error] : refusals) {
+        auto refused = run_db(command);
+        EXPECT_EQ(refused.status, 1) << command;
+        EXPECT_EQ(refused.out, "") << command;
+        EXPECT_EQ(refused.err, "quorvane-db: " + error + "\n") << command;
+        EXPECT_TRUE(read_file("a/quorvane.db") == before) << command;
+    }
 }
 
 // The pairs solve prints: "(c,r,l) kind  (c,r,l) kind" a line.

@@ -217,6 +217,17 @@ TEST(MergeRenames, AFailingStepOntoTheDatabaseIsAWriteErrorAndTheBackupIsAFileOf
         EXPECT_TRUE(fs::exists("pelmaret.ndb")) << "the merged file is kept, as after every failed merge";
         EXPECT_FALSE(fs::equivalent("quorvane.db", "quorvane.db-")) << "the backup is another name of the database";
 
+        // The companion's merge, which writes nothing before it either, says it with the file and
+        // the reason, status 1.
+        lay_out(op);
+        qvrel::Faults companion_faults = shim("once", last);
+        companion_faults.env.insert(companion_faults.env.end(), w.env.begin(), w.env.end());
+        const auto refused = qvrel::run_program((qvtest::game_dir() / "quorvane-db").string(),
+                                                {"merge", "quorvane.db", "friend.db"}, companion_faults);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "quorvane-db: quorvane.db: file write error: Input/output error; it is as it was\n");
+        EXPECT_TRUE(read_file("quorvane.db") == db_before) << "the companion's merge changed the database";
+
         // After a merge that went through, the backup is a file of its own as well.
         lay_out(op);
         faults = shim("exit", 0);
