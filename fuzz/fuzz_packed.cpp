@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "res/packed.h"
@@ -34,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (qv::is_packed_file(packed.c_str()) != (valid ? 1 : 0)) std::abort();
     if (valid && qvfuzz::read_all(plain) != want) {
         std::fputs("unpacked bytes differ from the runs\n", stderr);
+        std::abort();
+    }
+    // In memory: the same answer and the same bytes.
+    std::vector<uint8_t> bytes;
+    if (qv::unpack_to_memory(packed.c_str(), bytes) != r || (valid && std::string(bytes.begin(), bytes.end()) != want)) {
+        std::fputs("unpacking in memory differs from unpacking to a file\n", stderr);
         std::abort();
     }
     std::remove(plain.c_str());

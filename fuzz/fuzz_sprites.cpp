@@ -51,8 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qv::free_sprite_set(set);
     }
     std::remove(plain.c_str());
-    // The loader's own protocol on the same input.
-    qv::free_sprite_set(qv::load_sprite_set(packed.c_str()));
+    // The loader's own protocol on the same input, and the same read in memory.
+    qv::SpriteSet loaded = qv::load_sprite_set(packed.c_str()), unpacked = qv::unpack_sprite_set(packed.c_str());
+    if (!loaded != !unpacked || qv::sprite_set_size(loaded) != qv::sprite_set_size(unpacked)) {
+        std::fputs("a sprite set read in memory differs from one read through its temporary file\n", stderr);
+        std::abort();
+    }
+    qv::free_sprite_set(loaded);
+    qv::free_sprite_set(unpacked);
 
     // The same bytes as a plain file: the set is the file's records, or none when one is refused.
     std::vector<Size> want;

@@ -64,8 +64,9 @@ if [ -n "$generator" ]; then
       case "$may" in *" $to "*) ;; *) echo "$target links $to" ;; esac
     done
   done)
-  # The platform's own libraries link none of the game.
-  wrong="$wrong$(echo "$links" | awk '$1 ~ /^qv_platform/ && $2 ~ /^qv_/ && $2 !~ /^qv_(platform|window_icon)/ { print $1 " links " $2 }')"
+  # The platform's own libraries link none of the game; the build's tools draw without a window.
+  wrong="$wrong$(echo "$links" | awk '$1 ~ /^qv_platform/ && $2 ~ /^qv_/ && $2 !~ /^qv_(platform|window_icon)/ { print $1 " links " $2 }
+    $1 ~ /^(mkres|sheet|icon|site_icons|web_facts)$/ && $2 ~ /^(qv_platform|qv_session|qv_game|SDL2::)/ { print $1 " links " $2 }')"
   if [ -n "$wrong" ]; then
     echo "the build links across the layers:"
     echo "$wrong"

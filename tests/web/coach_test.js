@@ -229,6 +229,9 @@ test('new boards are boards that can be cleared; an address\'s clock plays its d
   }
   assert.ok(await page.evaluate(() => !document.getElementById('board-kind').hidden), 'the page says so');
   await assertCalm(page);
+  await page.reload();
+  await firstBoard(page);
+  assert.ok(await page.evaluate(() => !document.getElementById('board-kind').hidden), 'and again, the game back');
   await page.context().close();
   boards.forEach((board, n) => {
     const file = path.join(work, `new-${n}.tmp`);

@@ -1,7 +1,8 @@
 // measure.js: figures of the web site in headless chromium: its weight, page load to the first board from the
-// network and from the service worker's cache, the main-thread time the tab uses at rest on its play screen, and
+// network and from the service worker's cache, the main-thread time the tab uses at rest on its play screen,
+// the first visit's first board with boards that can be cleared on and off (median and p95 of FIRSTS visits), and
 // Lighthouse's four scores (mobile, the site served compressed as a real host serves it).
-//   NODE_PATH=build/tests/web/node_modules node tests/web/measure.js build/web-site/site [SECONDS] [RUNS]
+//   NODE_PATH=build/tests/web/node_modules node tests/web/measure.js build/web-site/site [SECONDS] [RUNS] [FIRSTS]
 'use strict';
 
 const fs = require('node:fs');
@@ -14,6 +15,7 @@ const { audit } = require('./lighthouse.js');
 const site = path.resolve(process.argv[2] || 'build/web-site/site');
 const seconds = Number(process.argv[3] || 10);
 const runs = Number(process.argv[4] || 3);
+const firsts = Number(process.argv[5] || 20);
 
 // The parts of the site, by file name; the page is the rest.
 const PARTS = [
@@ -76,6 +78,25 @@ function weight() {
                 `${wakes} wake-ups of the game`);
     await context.close();
   }
+
+  // A first visit, whose address names no board: the deal is the clock's, passed over while the solver does not
+  // clear it when the setting is on. The two settings take turns, so that a slow moment of the machine hits both.
+  const times = { on: [], off: [] };
+  for (let visit = 0; visit < 2 * firsts; ++visit) {
+    const setting = visit % 2 ? 'off' : 'on';
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    await context.addInitScript((s) => localStorage.setItem('quorvane.winnable', s), setting);
+    const page = await context.newPage();
+    await page.goto(base.replace(/\?clock=\d+$/, ''));
+    await firstBoard(page);
+    times[setting].push(await page.evaluate(() => Module.qv.firstIdleAt));
+    await context.close();
+  }
+  const at = (list, q) => list.slice().sort((a, b) => a - b)[Math.min(list.length - 1, Math.ceil(q * list.length) - 1)];
+  for (const setting of ['off', 'on'])
+    console.log(`first visit, boards that can be cleared ${setting}: first board median ${at(times[setting], 0.5).toFixed(0)} ms, ` +
+                `p95 ${at(times[setting], 0.95).toFixed(0)} ms, slowest ${Math.max(...times[setting]).toFixed(0)} ms ` +
+                `(${times[setting].length} visits)`);
   await browser.close();
   server.close();
 

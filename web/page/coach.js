@@ -55,7 +55,21 @@ let noPairs = false;   // no free pair is left on the board
 let lost = 0;          // the board can no longer be cleared: the pairs to take back, once said; -1: not even its start
 let lostSaid = false;  // said for this loss already
 
-const vetted = new Set();   // deals the worker cleared before the game dealt them
+// Deals the worker cleared before the game dealt them; the last one's digest is kept by the browser, so that the
+// board still says so when the game in progress comes back.
+const vetted = new Set();
+const digest = (bytes) => {
+  let h = 0x811C9DC5;
+  for (const b of bytes) h = Math.imul(h ^ b, 0x01000193) >>> 0;
+  return h.toString(16);
+};
+function vet(deal) {
+  vetted.add(key(deal));
+  try {
+    localStorage.setItem('quorvane.clearable', digest(deal));
+  } catch (e) { /* this visit only */ }
+}
+const wasVetted = (deal) => vetted.has(key(deal)) || stored('clearable') === digest(deal);
 
 game.on('game', (save) => {
   const before = now;
@@ -67,7 +81,7 @@ game.on('game', (save) => {
   lost = 0;
   noPairs = false;
   show();
-  if (newBoard) boardKind.hidden = !vetted.has(key(now.starting));
+  if (newBoard) boardKind.hidden = !wasVetted(now.starting);
   const asked = turn;
   if (now.tiles > 0)
     solver.ask('pairs', { record: now.live }).then(({ count }) => {
@@ -153,6 +167,7 @@ function unring() {
 // The ring goes with the next action, on the picture or the bar.
 canvas.addEventListener('pointerdown', unring);
 canvas.addEventListener('keydown', unring);
+window.addEventListener('resize', unring);   // it was placed for the picture as it lay
 document.getElementById('bar').addEventListener('click', (e) => { if (!e.target.closest('#hint')) unring(); });
 
 let hinting = -1;   // the turn a hint is being looked for on
@@ -217,7 +232,7 @@ game.chooseDeals((state) => {
   const found = isFirst && !answers.has(k) ? Promise.all(early).then(() => answerFor(state)) : answerFor(state);
   return found.then((a) => {
     if (a.passed < 0) return 0;
-    vetted.add(key(a.deal));
+    vet(a.deal);
     answerFor(a.next);
     return a.passed;
   }, () => 0);
