@@ -2,6 +2,7 @@
 #include "store/play_record.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "model/crc32.h"
@@ -71,13 +72,11 @@ RecordRead play_record_from_bytes(const uint8_t* data, std::size_t size, PlayRec
 
 RecordRead read_play_record(const char* path, PlayRecord& out)
 {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return RecordRead::missing;
+    File f = open_regular(path);   // a device or a pipe at the name is no record, and never waited on
+    if (!f) return errno == EINVAL ? RecordRead::damaged : RecordRead::missing;
     uint8_t data[PLAY_RECORD_SIZE + 1];
-    const std::size_t got = std::fread(data, 1, sizeof data, f);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return RecordRead::damaged;
+    const std::size_t got = std::fread(data, 1, sizeof data, f.get());
+    if (std::ferror(f.get()) != 0) return RecordRead::damaged;
     return play_record_from_bytes(data, got, out);
 }
 

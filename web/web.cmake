@@ -69,7 +69,8 @@ add_custom_command(OUTPUT ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY}
 add_custom_target(qv_web_facts ALL DEPENDS ${QV_WEB_FACTS} ${QV_WEB_FACTS_LIBRARY})
 
 # The site's scripts are sent small: the glue minified by tools/minify_glue.js (Debian's terser), and the page's
-# modules and the worker's script each bundled with what they import into one minified file (Debian's esbuild).
+# modules and the worker's script each bundled with what they import into one minified file, and the stylesheet
+# minified (Debian's esbuild).
 set(QV_MINIFY_GLUE ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node ${CMAKE_SOURCE_DIR}/tools/minify_glue.js)
 
 # The script ENTRY (in the stage) and all it imports, into the site under its own name, made by the target NAME.
@@ -134,11 +135,13 @@ function(qv_web_site)
     endif()
   endforeach()
 
-  # The page: its modules, minified, and its stylesheet; the solver's worker beside them.
-  foreach(file ${QV_WEB_DIR}/index.html ${QV_WEB_DIR}/style.css)
-    get_filename_component(name ${file} NAME)
-    configure_file(${file} ${QV_GAME_DIR}/${name} COPYONLY)
-  endforeach()
+  # The page, its stylesheet minified, its modules bundled; the solver's worker beside them.
+  configure_file(${QV_WEB_DIR}/index.html ${QV_GAME_DIR}/index.html COPYONLY)
+  add_custom_command(OUTPUT ${QV_GAME_DIR}/style.css
+    COMMAND esbuild ${QV_WEB_DIR}/style.css --minify --log-level=warning --outfile=${QV_GAME_DIR}/style.css
+    DEPENDS ${QV_WEB_DIR}/style.css
+    VERBATIM)
+  add_custom_target(qv_web_style ALL DEPENDS ${QV_GAME_DIR}/style.css)
   file(GLOB page_modules CONFIGURE_DEPENDS ${QV_WEB_DIR}/page/*.js)
   qv_web_stage(page_copies ${page_modules})
   qv_web_bundle(qv_web_page main.js ${page_copies} ${QV_WEB_FACTS})

@@ -363,7 +363,8 @@ const layout = (page) => page.evaluate(() => {
   const box = (el) => { const r = el.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
   const buttons = [...document.querySelectorAll('#page button')].filter((b) => b.offsetParent !== null).map((b) => {
     b.scrollIntoView({ block: 'nearest' });
-    return { name: b.textContent, ...box(b), inner: [b.scrollWidth, b.clientWidth, b.scrollHeight, b.clientHeight] };
+    return { name: b.textContent, ...box(b), inner: [b.scrollWidth, b.clientWidth, b.scrollHeight, b.clientHeight],
+             overlay: b.closest('#ended, dialog') !== null };
   });
   return { scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
            canvas: box(document.getElementById('screen')), buttons };
@@ -383,14 +384,16 @@ test('at the 16 views the picture is as large as the window allows, and every bu
       if (Math.min(w, h) < 500) assert.ok(h > w ? cw >= 0.98 * w : ch >= 0.95 * h, `${where} the picture is only ${cw} x ${ch}`);
       assert.ok(h > w ? cw >= w - 1 || ch >= h - BELOW_MIN - 1 : ch >= h - 1 || cw >= w - SIDE_MIN - 1,
                 `${where} the picture is ${cw} x ${ch}, smaller than the room it has`);
-      // The More panel, the arrows and the card open too: each button whole, its label within, never on the picture.
+      // The More panel, the arrows, the card, the coach's line, the end of a run and the statistics open too: each button
+      // whole, its label within, never on the picture but for what overlays it.
       await page.evaluate(() => {
-        for (const id of ['more', 'arrows', 'card']) document.getElementById(id).hidden = false;
-        document.getElementById('ended').hidden = false;
+        for (const id of ['more', 'arrows', 'card', 'coach', 'ended']) document.getElementById(id).hidden = false;
+        document.getElementById('statistics').showModal();
       });
       const open = await layout(page);
       await page.evaluate(() => {
-        for (const id of ['more', 'arrows', 'card', 'ended']) document.getElementById(id).hidden = true;
+        for (const id of ['more', 'arrows', 'card', 'coach', 'ended']) document.getElementById(id).hidden = true;
+        document.getElementById('statistics').close();
         document.getElementById('drawer').scrollTop = 0;
       });
       assert.deepStrictEqual(open.canvas, c, `${where} the picture moved when the panels opened`);
@@ -399,7 +402,7 @@ test('at the 16 views the picture is as large as the window allows, and every bu
         assert.ok(b.r - b.l >= 44 && b.b - b.t >= 44, `${name} is ${b.r - b.l} x ${b.b - b.t}`);
         assert.ok(b.inner[0] <= b.inner[1] && b.inner[2] <= b.inner[3], `${name}'s label overflows: ${b.inner}`);
         assert.ok(b.l >= 0 && b.t >= 0 && b.r <= w && b.b <= h, `${name} is out of sight`);
-        if (b.name === 'Play again') continue;   // on the picture of a run that ended
+        if (b.overlay) continue;   // on the picture: the end of a run, the statistics dialog
         assert.ok(b.r <= c.l || b.l >= c.r || b.b <= c.t || b.t >= c.b, `${name} lies on the picture`);
       }
       // With the panels shut, the bar's own buttons are in sight without scrolling anything.

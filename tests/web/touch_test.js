@@ -99,6 +99,31 @@ test('taps aimed at every free tile of a table of boards with a finger\'s error 
   }
 });
 
+test('a tap just below a free tile takes it; a mouse click at the same point is refused, as on the desktop', async () => {
+  const page = await open({ width: 390, height: 844 });
+  const box = await canvasBox(page);
+  // (1, 7, 0), the left end of the bottom row, is free at the start: its face is x 25..44, y 161..183; the point
+  // lies 5 pixels below it, where the board ends.
+  const [x, y] = aim(box, [35.5, 188.5], () => 0);
+  const pixels = async (x1, y1, x2, y2) => page.evaluate(([a, b, c, d]) => Array.from(
+    document.getElementById('screen').getContext('2d').getImageData(a, b, c - a + 1, d - b + 1).data).join(), [x1, y1, x2, y2]);
+  const corner = () => pixels(25, 161, 25, 161), refusal = () => pixels(269, 40, 299, 50);
+  const [cornerBefore, refusalBefore] = [await corner(), await refusal()];
+  await page.mouse.click(x, y);
+  await settled(page);
+  assert.notStrictEqual(await refusal(), refusalBefore, 'the click is refused');
+  assert.strictEqual(await corner(), cornerBefore, 'the click marks nothing');
+  await page.evaluate(() => Module.qv.pressKey(122));   // the refusal waits for a key
+  await settled(page);
+  assert.strictEqual(await refusal(), refusalBefore);
+  await page.touchscreen.tap(x, y);
+  await settled(page);
+  assert.notStrictEqual(await corner(), cornerBefore, 'the tap marks the tile: its highlight');
+  assert.strictEqual(await refusal(), refusalBefore, 'the tap is not refused');
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('a whole game played by taps with a finger\'s error is cleared', async () => {
   // A deal the test's own search clears; after a tap that missed it searches again from the board as it is.
   const clock = execFileSync(planner, ['clock'], { encoding: 'utf8' }).trim();
