@@ -20,14 +20,14 @@ mergeInto(LibraryManager.library, {
   // void qv_web_show_game(const uint8_t* save, int size);
   qv_web_show_game__deps: ['$QVCOACH'],
   qv_web_show_game: function (save, size) {
-    const c = QVCOACH.coach();
+    var c = QVCOACH.coach();
     if (c && c.game) c.game(HEAPU8.slice(save, save + size));
   },
 
   // void qv_web_show_record(uint32_t started, cleared, run, best_run, fewest_seconds, last_seconds, int just_cleared);
   qv_web_show_record__deps: ['$QVCOACH'],
   qv_web_show_record: function (started, cleared, run, bestRun, fewest, last, justCleared) {
-    const c = QVCOACH.coach(), none = (s) => { return (s >>> 0) === 0xFFFFFFFF ? null : s >>> 0; };
+    var c = QVCOACH.coach(), none = function (s) { return (s >>> 0) === 0xFFFFFFFF ? null : s >>> 0; };
     if (c && c.record)
       c.record({ started: started >>> 0, cleared: cleared >>> 0, run: run >>> 0, bestRun: bestRun >>> 0,
                  fewestSeconds: none(fewest), lastSeconds: none(last), justCleared: !!justCleared });
@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
   // int qv_web_take_back_request();
   qv_web_take_back_request__deps: ['$QVCOACH'],
   qv_web_take_back_request: function () {
-    const n = QVCOACH.takeBack;
+    var n = QVCOACH.takeBack;
     QVCOACH.takeBack = 0;
     return n;
   },
@@ -44,11 +44,12 @@ mergeInto(LibraryManager.library, {
   // int qv_web_deals_to_pass_over(const uint8_t* state, int size); sleeps while the page's answer is a promise.
   qv_web_deals_to_pass_over__deps: ['$QVCOACH'],
   qv_web_deals_to_pass_over: function (state, size) {
-    const c = QVCOACH.coach();
-    const answer = c && c.dealsToPassOver ? c.dealsToPassOver(HEAPU8.slice(state, state + size)) : 0;
-    return Asyncify.handleSleep((wakeUp) => {
-      Promise.resolve(answer).then((n) => { return n | 0; }, () => { return 0; })
-        .then((n) => { QV.resume(() => { wakeUp(n); }); });
+    // Asyncify calls this again as the game resumes; only the first call, which starts the sleep, asks the page.
+    return Asyncify.handleSleep(function (wakeUp) {
+      var c = QVCOACH.coach();
+      var answer = c && c.dealsToPassOver ? c.dealsToPassOver(HEAPU8.slice(state, state + size)) : 0;
+      Promise.resolve(answer).then(function (n) { return n | 0; }, function () { return 0; })
+        .then(function (n) { QV.resume(function () { wakeUp(n); }); });
     });
   },
 });
