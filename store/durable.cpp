@@ -147,7 +147,7 @@ namespace {
 // The bytes of `from` into the new stream `out`; false when any of them failed.
 bool copy_bytes(const char* from, std::FILE* out)
 {
-    File in(from, "rb");
+    File in = open_regular(from);
     if (!in) return false;
     std::vector<char> chunk(1 << 16);
     bool whole = true;

@@ -17,7 +17,6 @@ class File {
 public:
     File() = default;
     explicit File(std::FILE* f) : f_(f) {}
-    File(const char* path, const char* mode) : f_(std::fopen(path, mode)) {}
     File(File&& o) noexcept : f_(std::exchange(o.f_, nullptr)) {}
     File& operator=(File&& o) noexcept
     {

@@ -46,7 +46,7 @@ void take_up_settings()
     any_kept = false;
     if (!platform::keeps_settings()) return;
     allow_undo = 1;   // a page has no command line to turn it on
-    File f(SETTINGS_FILE, "rb");
+    File f = open_regular(SETTINGS_FILE);
     if (!f) return;
     std::array<uint8_t, SETTINGS_FILE_SIZE + 1> data{};   // one byte more, to tell a longer file
     const std::size_t size = std::fread(data.data(), 1, data.size(), f.get());

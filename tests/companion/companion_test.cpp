@@ -444,6 +444,16 @@ TEST_F(Companion, AFullDatabaseAndFilesThatAreNotFilesAreRefusedAsTheyAre)
     EXPECT_NE(added.err.find("Database full"), std::string::npos) << added.err;
     EXPECT_TRUE(read_file("full.db") == full) << "the file changed";
 
+    // A counted record that no deal makes is damage for add as for a win and a merge.
+    qv::BoardRecord junk = deals[3];
+    junk[0] = 7, junk[1] = 0;   // a tile at (0, 0, 0), off the layout
+    const std::string damaged = database({deals[0], junk});
+    write_file("damaged.db", damaged);
+    auto refused = run_db("add damaged.db " + code_of(deals[1]));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("record 2"), std::string::npos) << refused.err;
+    EXPECT_TRUE(read_file("damaged.db") == damaged) << "the file changed";
+
     ASSERT_EQ(::mkfifo("pipe.db", 0600), 0);
     for (const char* path : {"/dev/zero", "pipe.db"})
         for (const char* command : {"check", "list", "add"}) {
