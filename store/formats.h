@@ -63,4 +63,17 @@ constexpr std::size_t SETTINGS_UNDO_AT = 0;
 constexpr std::size_t SETTINGS_HARD_AT = 2;
 constexpr std::size_t SETTINGS_FILE_SIZE = 4;
 
+// ---- The record of play, where the machine watches the game -----------------------------------------
+// "QVPR", a version word, six 32-bit counts (started, cleared, run, best run, fewest seconds, last
+// seconds), the board's start in 64 bits, its open flag in a byte, then a CRC-32 of all before it.
+constexpr uint8_t PLAY_RECORD_MARK[4] = {'Q', 'V', 'P', 'R'};
+constexpr uint16_t PLAY_RECORD_VERSION = 1;
+constexpr std::size_t PLAY_RECORD_VERSION_AT = 4;
+constexpr std::size_t PLAY_RECORD_COUNTS_AT = 6;
+constexpr std::size_t PLAY_RECORD_STARTED_AT = PLAY_RECORD_COUNTS_AT + 6 * 4;
+constexpr std::size_t PLAY_RECORD_OPEN_AT = PLAY_RECORD_STARTED_AT + 8;
+constexpr std::size_t PLAY_RECORD_CRC_AT = PLAY_RECORD_OPEN_AT + 1;
+constexpr std::size_t PLAY_RECORD_SIZE = PLAY_RECORD_CRC_AT + 4;
+static_assert(PLAY_RECORD_SIZE == 43);
+
 }  // namespace qv

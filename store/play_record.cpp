@@ -13,10 +13,8 @@ namespace qv {
 
 namespace {
 
-constexpr uint8_t MARK[4] = {'Q', 'V', 'P', 'R'};
-constexpr uint16_t VERSION = 1;
-constexpr std::size_t COUNTS_AT = 6, STARTED_AT = COUNTS_AT + 6 * 4, OPEN_AT = STARTED_AT + 8, CRC_AT = OPEN_AT + 1;
-static_assert(CRC_AT + 4 == PLAY_RECORD_SIZE);
+constexpr std::size_t COUNTS_AT = PLAY_RECORD_COUNTS_AT, STARTED_AT = PLAY_RECORD_STARTED_AT, OPEN_AT = PLAY_RECORD_OPEN_AT,
+                      CRC_AT = PLAY_RECORD_CRC_AT;
 
 void put(uint8_t* p, uint64_t v, int bytes)
 {
@@ -39,8 +37,8 @@ std::array<uint32_t, 6> counts(const PlayRecord& r)
 
 void play_record_to_bytes(const PlayRecord& r, PlayRecordBytes& out)
 {
-    std::copy(std::begin(MARK), std::end(MARK), out.begin());
-    put(&out[4], VERSION, 2);
+    std::copy(std::begin(PLAY_RECORD_MARK), std::end(PLAY_RECORD_MARK), out.begin());
+    put(&out[PLAY_RECORD_VERSION_AT], PLAY_RECORD_VERSION, 2);
     const auto c = counts(r);
     for (std::size_t i = 0; i < c.size(); ++i) put(&out[COUNTS_AT + 4 * i], c[i], 4);
     put(&out[STARTED_AT], static_cast<uint64_t>(r.board_started_at), 8);
@@ -50,7 +48,8 @@ void play_record_to_bytes(const PlayRecord& r, PlayRecordBytes& out)
 
 RecordRead play_record_from_bytes(const uint8_t* data, std::size_t size, PlayRecord& out)
 {
-    if (size != PLAY_RECORD_SIZE || !std::equal(std::begin(MARK), std::end(MARK), data) || get(data + 4, 2) != VERSION ||
+    if (size != PLAY_RECORD_SIZE || !std::equal(std::begin(PLAY_RECORD_MARK), std::end(PLAY_RECORD_MARK), data) ||
+        get(data + PLAY_RECORD_VERSION_AT, 2) != PLAY_RECORD_VERSION ||
         get(data + CRC_AT, 4) != crc32(data, CRC_AT) || data[OPEN_AT] > 1)
         return RecordRead::damaged;
     PlayRecord r;

@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+#include "store/formats.h"
+
 namespace qv {
 
 // A file of its own beside the others, never part of the database: the player may share that one.
 constexpr const char* PLAY_RECORD_FILE = "quorvane.rec";
 
-constexpr uint32_t NO_SECONDS = 0xFFFFFFFFu;   // no board cleared yet
+constexpr uint32_t NO_SECONDS = platform::NO_FIGURE;   // no board cleared yet
 
 struct PlayRecord {
     uint32_t started = 0, cleared = 0;
@@ -21,9 +24,7 @@ struct PlayRecord {
     bool board_open = false;                   // the board in play was started and is neither cleared nor left
 };
 
-// Bytes 0..3 "QVPR", then a 16-bit version, the six counts in 32 bits, the start in 64 bits, the open
-// flag in one byte, and a CRC-32 of all that before it; little-endian.
-constexpr std::size_t PLAY_RECORD_SIZE = 43;
+// The file's bytes, as store/formats.h lays them out.
 using PlayRecordBytes = std::array<uint8_t, PLAY_RECORD_SIZE>;
 
 void play_record_to_bytes(const PlayRecord& r, PlayRecordBytes& out);

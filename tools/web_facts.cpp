@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/board.h"
+#include "model/deal.h"
 #include "platform/keys.h"
 #include "platform/web/page_facts.h"
 #include "res/resource_files.h"
@@ -56,7 +57,10 @@ std::string facts()
         s += (&r == qv::RESOURCE_FILES.data() ? "" : ", ") + quoted(r.name);
     s += "],\n  // the save's form, which the run file has too: the starting board, then the live board\n"
          "  save: {size: " + std::to_string(qv::SAVE_FILE_SIZE) + ", record: " + std::to_string(qv::BOARD_RECORD_SIZE) +
-         ", starting: " + std::to_string(qv::SAVE_START_AT) + ", live: " + std::to_string(qv::SAVE_LIVE_AT) + "},\n";
+         ", starting: " + std::to_string(qv::SAVE_START_AT) + ", live: " + std::to_string(qv::SAVE_LIVE_AT) +
+         ", undoCount: " + std::to_string(qv::SAVE_UNDO_COUNT_AT) + "},\n";
+    s += "  // what the next deal depends on, as the game hands it to the page (model/deal.h)\n  dealState: {size: " +
+         std::to_string(qv::DEAL_STATE_SIZE) + "},\n";
     s += "  // where a tile's picture lies on the 320 x 200 screen: x, y of its top left corner for each cell,\n"
          "  // column by column, row by row, layer by layer\n  tiles: {width: " + std::to_string(qv::TILE_PICTURE_WIDTH) +
          ", height: " + std::to_string(qv::TILE_PICTURE_HEIGHT) + ", columns: " + std::to_string(qv::COLS) +

@@ -13,6 +13,7 @@
 #include "model/options.h"
 #include "model/rules.h"
 #include "model/solver.h"
+#include "store/formats.h"
 
 namespace {
 
@@ -34,13 +35,11 @@ qv::Board board_of_record()
     return b;
 }
 
-// The coach's questions: a game in the save file's form, a generator's state, and the answers as numbers.
-constexpr int SAVE_SIZE = 3554, UNDO_AT = 2400, COUNT_AT = 3552;
-std::array<uint8_t, SAVE_SIZE> game{};
+// The coach's questions: a game in the save file's form (store/formats.h, whose layout the worker reads and
+// whose code it never links), a generator's state, and the answers as numbers.
+std::array<uint8_t, qv::SAVE_FILE_SIZE> game{};
 qv::DealState state{};
 std::array<int32_t, 8> answer{};
-
-int get16(int at) { return static_cast<int16_t>(game[at] | game[at + 1] << 8); }
 
 int outcome_number(qv::SolveOutcome o) { return static_cast<int>(o); }   // the page reads them in this order
 
@@ -48,19 +47,15 @@ int outcome_number(qv::SolveOutcome o) { return static_cast<int>(o); }   // the 
 std::vector<qv::SolvedPair> played_pairs()
 {
     std::vector<qv::SolvedPair> pairs;
-    const int count = get16(COUNT_AT);
+    const int count = qv::get16(game.data() + qv::SAVE_UNDO_COUNT_AT);
     for (int k = 0; k < count && k < qv::UNDO_CAPACITY; ++k) {
-        const int at = UNDO_AT + 16 * k;
-        auto pos = [at](int field) {
-            return qv::TilePos{static_cast<int16_t>(get16(at + 2 * field)), static_cast<int16_t>(get16(at + 2 * field + 2)),
-                               static_cast<int16_t>(get16(at + 2 * field + 4))};
-        };
-        pairs.push_back({pos(5), pos(1)});
+        const qv::UndoRecord u = qv::get_undo(game.data() + qv::SAVE_UNDO_AT + qv::UNDO_RECORD_SIZE * k);
+        pairs.push_back({{u.first_col, u.first_row, u.first_layer}, {u.second_col, u.second_row, u.second_layer}});
     }
     return pairs;
 }
 
-qv::Board board_at(int at)
+qv::Board board_at(std::size_t at)
 {
     qv::BoardRecord r;
     std::copy(game.begin() + at, game.begin() + at + qv::BOARD_RECORD_SIZE, r.begin());
@@ -140,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE void qv_worker_hint()
 // Whether the game can still be cleared: answer 0 the outcome, 1 the fewest pairs to take back when not.
 EMSCRIPTEN_KEEPALIVE void qv_worker_check()
 {
-    const qv::LossResult r = qv::find_losing_moves(board_at(0), played_pairs(), qv::COACH_BUDGET);
+    const qv::LossResult r = qv::find_losing_moves(board_at(qv::SAVE_START_AT), played_pairs(), qv::COACH_BUDGET);
     answer[0] = outcome_number(r.outcome);
     answer[1] = r.moves_back;
 }

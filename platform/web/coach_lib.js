@@ -44,9 +44,10 @@ mergeInto(LibraryManager.library, {
   // int qv_web_deals_to_pass_over(const uint8_t* state, int size); sleeps while the page's answer is a promise.
   qv_web_deals_to_pass_over__deps: ['$QVCOACH'],
   qv_web_deals_to_pass_over: function (state, size) {
-    var c = QVCOACH.coach();
-    var answer = c && c.dealsToPassOver ? c.dealsToPassOver(HEAPU8.slice(state, state + size)) : 0;
+    // Asyncify calls this again as the game resumes; only the first call, which starts the sleep, asks the page.
     return Asyncify.handleSleep(function (wakeUp) {
+      var c = QVCOACH.coach();
+      var answer = c && c.dealsToPassOver ? c.dealsToPassOver(HEAPU8.slice(state, state + size)) : 0;
       Promise.resolve(answer).then(function (n) { return n | 0; }, function () { return 0; })
         .then(function (n) { QV.resume(function () { wakeUp(n); }); });
     });

@@ -39,7 +39,7 @@ for (const [name, id] of Object.entries(SETTINGS)) {
 // ---- The game as it changes ------------------------------------------------------------------------
 
 const { record: RECORD, starting: STARTING, live: LIVE } = FACTS.save;
-const COUNT_AT = FACTS.save.size - 2;   // the undo count, the save's last word
+const COUNT_AT = FACTS.save.undoCount;
 
 const key = (bytes) => String.fromCharCode.apply(null, bytes);
 function parse(save) {
