@@ -20,9 +20,10 @@ struct TapReach {
     int32_t across16, down16;
 };
 
-// Screen pixel (x, y), taken at its centre. The free tile whose face is nearest (of two faces touched,
-// where a higher tile covers the edge of one below, the one whose middle is nearer), within reach; with none within reach, or on the preview box, or with a reach of
-// zero, the exact pick, so that a blocked tile or an empty place is refused as a click's would be.
+// Screen pixel (x, y), taken at its centre. The free tile whose face is nearest, within reach (of two
+// faces touched, where a higher tile covers the edge of one below, the one whose middle is nearer).
+// With none within reach, on the preview box, or with a reach of zero: the exact pick, so that a
+// blocked tile or an empty place is refused as a click's would be.
 Pick pick_by_tap(const Board& b, const PickGeometry& g, int x, int y, TapReach reach, FaceOf face_of);
 
 }  // namespace qv

@@ -58,13 +58,13 @@ mergeInto(LibraryManager.library, {
 
     // The driver's coordinates of a page point: x twice the screen column, y the screen row.
     pointerAt: function (e) {
-      let p = QV.driverPoint(e);
+      const p = QV.driverPoint(e);
       if (p) QV.post('move', p[0], p[1]);
     },
 
     // The driver's [x, y] of a page point (clientX, clientY), held on the picture; null while it has no size.
     driverPoint: function (e) {
-      let r = QV.canvas.getBoundingClientRect();
+      const r = QV.canvas.getBoundingClientRect();
       if (r.width <= 0 || r.height <= 0) return null;
       let x = Math.floor((e.clientX - r.left) * 320 / r.width);
       let y = Math.floor((e.clientY - r.top) * 200 / r.height);
@@ -76,7 +76,7 @@ mergeInto(LibraryManager.library, {
 
     // The reach of a press in 1/16 screen pixels at the picture's current scale; none for a mouse.
     reachOf: function (e) {
-      let r = QV.canvas.getBoundingClientRect();
+      const r = QV.canvas.getBoundingClientRect();
       if (e.pointerType === 'mouse' || r.width <= 0 || r.height <= 0) return [0, 0];
       return [Math.ceil(QV.TAP_REACH_CSS * 320 * 16 / r.width), Math.ceil(QV.TAP_REACH_CSS * 200 * 16 / r.height)];
     },
@@ -102,7 +102,7 @@ mergeInto(LibraryManager.library, {
     },
 
     charCode: function (ch) {
-      let c = ch.charCodeAt(0);
+      const c = ch.charCodeAt(0);
       if (c >= 32 && c < 127) return c;
       if (QV_FACTS.cp437Aliases.hasOwnProperty(ch)) return QV_FACTS.cp437Aliases[ch];
       const i = QV_FACTS.cp437.indexOf(ch);
@@ -140,7 +140,7 @@ mergeInto(LibraryManager.library, {
     },
 
     listen: function () {
-      let c = QV.canvas;
+      const c = QV.canvas;
       c.addEventListener('keydown', QV.onKey);
       c.addEventListener('pointerdown', (e) => {
         QV.unlockAudio();
@@ -204,7 +204,7 @@ mergeInto(LibraryManager.library, {
     // what was stored it would delete all of it: this one hears the abort, and with nothing read it
     // adds what the storage lacks and replaces nothing. The resource files are laid in at every start.
     store: function (done) {
-      let mount = FS.lookupPath(QV.folder).node.mount, read = QV.folderRead;
+      const mount = FS.lookupPath(QV.folder).node.mount, read = QV.folderRead;
       const mine = (path) => { return QV_FACTS.resources.indexOf(PATH.basename(path)) < 0; };
       IDBFS.getLocalSet(mount, (err, local) => {
         if (err) return done(err);
@@ -221,7 +221,7 @@ mergeInto(LibraryManager.library, {
           const result = held ? new Error('the stored files were not read') : null;
           if (!put.length && !drop.length) return done(result);
           let tx, finished = false;
-          let finish = (e) => {
+          const finish = (e) => {
             if (!finished) done(e);
             finished = true;
           };
@@ -249,7 +249,7 @@ mergeInto(LibraryManager.library, {
     // fails the game's save for want of storage the player cannot see: the file is whole in memory then,
     // and the folder reaches the browser's storage when the game says its files changed.
     ownFolderSync: function () {
-      let read = IDBFS.syncfs;
+      const read = IDBFS.syncfs;
       IDBFS.syncfs = (mount, fromStorage, done) => {
         if (fromStorage) read(mount, true, done);
         else done(null);
@@ -277,7 +277,7 @@ mergeInto(LibraryManager.library, {
   // int qv_web_open(); 1 when the page's canvas is the game's picture
   qv_web_open__deps: ['$QV'],
   qv_web_open: function () {
-    let c = Module['canvas'] || document.getElementById('screen');
+    const c = Module['canvas'] || document.getElementById('screen');
     if (!c || !c.getContext) return 0;
     if (QV.canvas !== c) {
       QV.canvas = c;
@@ -323,7 +323,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       let timer = null;
-      let finish = () => {
+      const finish = () => {
         if (timer !== null) clearTimeout(timer);
         timer = null;
         QV.wake = null;

@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
 
     // The page reads a shared link's code while the program loads (Module.qvStartBoard); the game starts once it is read.
     begin: function () {
-      let asked = Module['qvStartBoard'];
+      const asked = Module['qvStartBoard'];
       if (!asked) return;
       addRunDependency('qv-board');
       asked.then((a) => {
@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
   // script's clock line does, and stays in the address); 1 a shared board's record; 2 a refused code, why.
   qv_web_start_request__deps: ['$QVRUN'],
   qv_web_start_request: function (record, why, size) {
-    let asked = QVRUN.asked;
+    const asked = QVRUN.asked;
     if (!asked) return typeof Module['qvClock'] === 'number' ? 0 : -1;
     if (asked.record) {
       HEAPU8.set(asked.record, record);

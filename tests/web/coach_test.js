@@ -181,6 +181,26 @@ test('the move that loses the board is named once, and one tap takes it back; la
   await page.waitForFunction(() => document.getElementById('coach').hidden, null, { timeout: 10000 });
   await settled(page);
   assertSameScreen(await screen(page), beforeLoss, 'four moves back');
+
+  // Unsaid, the loss is still what a hint says, with the way back.
+  await setCoaching(page, 'warn-lost', false);
+  await play(page, line[lostAfter - 1]);
+  await page.click('#hint');
+  await page.waitForFunction(() => /the last move lost it/.test(document.getElementById('coach-text').textContent), null,
+                             { timeout: 30000 });
+  assert.strictEqual(await page.textContent('#status'), 'This board can no longer be cleared.');
+  assert.ok((await coachLine(page)).back);
+  await assertCalm(page);
+  await page.context().close();
+});
+
+test('a deal that no order of play clears says so at its first pair, with New board', async () => {
+  const page = await open(`?clock=${UNSOLVABLE}`);
+  const pairs = JSON.parse(execFileSync(planner, [String(UNSOLVABLE), '1', path.join(work, 'unsolvable.sav')],
+                                        { encoding: 'utf8' })).pairs;
+  const said = await checkedAfter(page, pairs[0]);
+  assert.strictEqual(said.text, 'This board could not be cleared from its start.');
+  assert.ok(said.newBoard && !said.back, JSON.stringify(said));
   await assertCalm(page);
   await page.context().close();
 });
