@@ -10,7 +10,8 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.ico': 'image/x-icon', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 // Serves the files of `root` by name on a free port; resolves to the listening server. As a real host serves
-// it (options.host): text compressed for a browser that takes gzip, and every file cacheable for a day.
+// it (options.host), as the README asks of one: text compressed for a browser that takes gzip, every file
+// cacheable for a day but the page and the service worker, which are asked for anew so that a new build is found.
 function serve(root, options = {}) {
   const server = http.createServer((req, res) => {
     const name = path.basename(decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname)) || 'index.html';
@@ -22,7 +23,7 @@ function serve(root, options = {}) {
       }
       const headers = { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' };
       if (options.host) {
-        headers['Cache-Control'] = 'max-age=86400';
+        headers['Cache-Control'] = name === 'index.html' || name === 'service-worker.js' ? 'no-cache' : 'max-age=86400';
         headers.Vary = 'Accept-Encoding';
         if (/\.(html|js|css|wasm|webmanifest|ico|dat)$/.test(name) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
           headers['Content-Encoding'] = 'gzip';

@@ -104,7 +104,7 @@ function check(asked, always = false) {
   }, () => {});
 }
 
-// The coach's line above the picture, and its buttons.
+// The coach's line under the status lines, and its buttons.
 function show() {
   const words = [];
   if (noPairs) words.push('No free pairs left.');
