@@ -316,6 +316,25 @@ int code_command(const Call& call)
     return EXIT_OK;
 }
 
+// Reads a database that add or merge may write to; anything else is said with its file.
+bool read_database(const std::string& path, BoardFile& f)
+{
+    std::string error;
+    if (!read_board_file(path, f, error)) {
+        file_error(path, error);
+        return false;
+    }
+    if (f.kind != FileKind::database) {
+        file_error(path, std::string("is a ") + kind_name(f.kind) + ", not a database");
+        return false;
+    }
+    if (!f.problems.empty()) {
+        file_error(path, f.problems.front());
+        return false;
+    }
+    return true;
+}
+
 int add_command(const Call& call)
 {
     Options o;
@@ -345,19 +364,7 @@ int add_command(const Call& call)
     }
     // An empty file is an empty database, as the game takes it.
     if (exists && !(S_ISREG(st.st_mode) && st.st_size == 0)) {
-        std::string error;
-        if (!read_board_file(path, f, error)) {
-            file_error(path, error);
-            return EXIT_FILE;
-        }
-        if (f.kind != FileKind::database) {
-            file_error(path, std::string("is a ") + kind_name(f.kind) + ", not a database");
-            return EXIT_FILE;
-        }
-        if (!f.problems.empty()) {
-            file_error(path, f.problems.front());
-            return EXIT_FILE;
-        }
+        if (!read_database(path, f)) return EXIT_FILE;
     }
 
     // As a win does: every whole record kept and counted, what is left of one cut off dropped.
@@ -410,19 +417,7 @@ int merge_command(const Call& call)
     // Both files read first, so that what is wrong is said with the file it is wrong in.
     for (const std::string& path : {own, other}) {
         BoardFile f;
-        std::string error;
-        if (!read_board_file(path, f, error)) {
-            file_error(path, error);
-            return EXIT_FILE;
-        }
-        if (f.kind != FileKind::database) {
-            file_error(path, std::string("is a ") + kind_name(f.kind) + ", not a database");
-            return EXIT_FILE;
-        }
-        if (!f.problems.empty()) {
-            file_error(path, f.problems.front());
-            return EXIT_FILE;
-        }
+        if (!read_database(path, f)) return EXIT_FILE;
     }
     qv::MergeTally tally;
     errno = 0;

@@ -125,12 +125,9 @@ long first_step(const std::string& script, const std::string& what)
     counting.env.push_back("QV_SHIM_LOG=" + (fs::current_path() / "steps.log").string());
     fs::remove("steps.log");
     qvrel::run_game(script, counting);
-    std::istringstream log(read_file("steps.log"));
-    long n = 0;
-    for (std::string line; std::getline(log, line);)
-        if (++n, line == what) return n;
-    ADD_FAILURE() << "no step " << what;
-    return 0;
+    const long n = qvrel::step_in_log("steps.log", what);
+    if (n == 0) ADD_FAILURE() << "no step " << what;
+    return n;
 }
 
 // The current-game file of the first deal cannot be written (a moment of full disk at the deal, or

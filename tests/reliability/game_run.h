@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,16 @@ inline std::vector<std::string> changed(const Snapshot& before, const Snapshot& 
     for (const auto& [n, bytes] : after)
         if (!skip(n) && !before.count(n)) names.push_back(n + " (new)");
     return names;
+}
+
+// The number of the first step `what` in the write layer's log (QV_SHIM_LOG), or 0 when none was made.
+inline long step_in_log(const std::string& log, const std::string& what)
+{
+    std::istringstream in(read_file(log));
+    long n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (++n, line == what) return n;
+    return 0;
 }
 
 }  // namespace qvrel

@@ -178,12 +178,9 @@ long step_of(const std::vector<std::string>& args, const std::string& what, cons
     counting.env.push_back("QV_SHIM_LOG=" + (fs::current_path() / "steps.log").string());
     fs::remove("steps.log");
     EXPECT_EQ(file_op(args, counting).status, 0);
-    std::istringstream log(read_file("steps.log"));
-    long n = 0;
-    for (std::string line; std::getline(log, line);)
-        if (++n, line == what) return n;
-    ADD_FAILURE() << "no step " << what;
-    return 0;
+    const long n = qvrel::step_in_log("steps.log", what);
+    if (n == 0) ADD_FAILURE() << "no step " << what;
+    return n;
 }
 
 TEST(MergeRenames, AFailingStepOntoTheDatabaseIsAWriteErrorAndTheBackupIsAFileOfItsOwn)
