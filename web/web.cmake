@@ -14,6 +14,8 @@ file(MAKE_DIRECTORY ${QV_GAME_DIR})
 # The site's weight: the smallest code, optimised whole at the link (where emcc runs wasm-opt too).
 add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
+# Nothing of the game throws or asks a type at run time: neither the unwinding tables nor the type records.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions> $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
 
 # Every C++ source gets what this C++ library lacks of C++20.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/platform/web/compat.h>)
@@ -109,11 +111,11 @@ endfunction()
 
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
-  # The C library's files and formatting and the C++ runtime's type checks never sleep: their calls through
+  # The C library's files and formatting never sleep: their calls through
   # pointers reach only the file system's reads and writes, and fsync's one wait ends at once, as the backend
   # copies the folder itself (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost nothing for it.
   set(never_sleep fsync fflush fclose fread fwrite fputs fputc __fwritex __overflow __uflow __toread __fseeko_unlocked
-      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf close_file __stdio_exit __cxxabiv1::*)
+      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf close_file __stdio_exit)
   list(JOIN never_sleep "\",\"" never_sleep)
   target_link_options(quorvane PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files,qv_web_deals_to_pass_over -sASYNCIFY_STACK_SIZE=65536
