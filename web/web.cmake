@@ -111,11 +111,11 @@ endfunction()
 
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
-  # The C library's files and formatting never sleep: their calls through
+  # The C library's files never sleep: their calls through
   # pointers reach only the file system's reads and writes, and fsync's one wait ends at once, as the backend
   # copies the folder itself (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost nothing for it.
   set(never_sleep fsync fflush fclose fread fwrite fputs fputc __fwritex __overflow __uflow __toread __fseeko_unlocked
-      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf close_file __stdio_exit)
+      close_file __stdio_exit)
   list(JOIN never_sleep "\",\"" never_sleep)
   target_link_options(quorvane PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files,qv_web_deals_to_pass_over -sASYNCIFY_STACK_SIZE=65536
