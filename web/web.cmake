@@ -17,6 +17,16 @@ add_link_options(-Oz -flto)
 # Nothing of the game throws or asks a type at run time: neither the unwinding tables nor the type records.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions> $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
 
+# emcc's own pass of wasm-opt stops after one round; a program of the site is optimised again, until a round
+# gains nothing (Debian's binaryen, which emscripten needs).
+find_program(QV_WASM_OPT wasm-opt REQUIRED)
+function(qv_web_converge target file)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${QV_WASM_OPT} -Oz --converge --mvp-features ${file} -o ${file}
+    COMMENT "Optimising ${file} until it shrinks no more"
+    VERBATIM)
+endfunction()
+
 # Every C++ source gets what this C++ library lacks of C++20.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/platform/web/compat.h>)
 
@@ -125,6 +135,7 @@ function(qv_web_site)
     -sINCOMING_MODULE_JS_API=canvas,arguments,thisProgram,print,printErr,onExit,onAbort
     -sTEXTDECODER=2 -sDYNAMIC_EXECUTION=0)
   qv_web_backend(quorvane)
+  qv_web_converge(quorvane ${QV_GAME_DIR}/quorvane.wasm)
   add_custom_command(TARGET quorvane POST_BUILD
     COMMAND ${QV_MINIFY_GLUE} ${QV_GAME_DIR}/quorvane.js ${QV_GAME_DIR}/quorvane.js
     COMMENT "Minifying the program's glue"
