@@ -190,7 +190,7 @@ endfunction()
 # other target the build makes, so no file of the site is missed, whoever adds it.
 function(qv_web_offline)
   add_custom_target(qv_web_offline ALL
-    COMMAND ${CMAKE_COMMAND} -DSITE=${QV_GAME_DIR} -DTEMPLATE=${QV_WEB_DIR}/service-worker.js -P ${QV_WEB_DIR}/offline.cmake
+    COMMAND ${CMAKE_COMMAND} -DSITE=${QV_GAME_DIR} -DSTAGE=${QV_WEB_STAGE} -DTEMPLATE=${QV_WEB_DIR}/service-worker.js -P ${QV_WEB_DIR}/offline.cmake
     COMMENT "Listing the site for the service worker"
     VERBATIM)
   qv_all_targets(${CMAKE_SOURCE_DIR} targets)
