@@ -81,14 +81,22 @@ std::vector<Fact> facts()
     s = "  // where a tile's picture lies on the 320 x 200 screen: x, y of its top left corner for each cell,\n"
         "  // column by column, row by row, layer by layer\n  {width: " + std::to_string(qv::TILE_PICTURE_WIDTH) +
         ", height: " + std::to_string(qv::TILE_PICTURE_HEIGHT) + ", columns: " + std::to_string(qv::COLS) +
-        ", rows: " + std::to_string(qv::ROWS) + ", layers: " + std::to_string(qv::LAYERS) + ", places: [";
+        ", rows: " + std::to_string(qv::ROWS) + ", layers: " + std::to_string(qv::LAYERS) +
+        // Written as each place's offset from its column's and row's steps, which repeat and so pack small,
+        // and added back when the script starts.
+        ", places: /* @__PURE__ */ [";
+    const int width = qv::TILE_PICTURE_WIDTH, height = qv::TILE_PICTURE_HEIGHT;
     for (int col = 0; col < qv::COLS; ++col)
         for (int row = 0; row < qv::ROWS; ++row)
             for (int layer = 0; layer < qv::LAYERS; ++layer) {
                 const qv::ScreenPos p = qv::tile_screen_pos(col, row, layer);
-                s += (col || row || layer ? ", " : "") + std::to_string(p.x) + ", " + std::to_string(p.y);
+                s += (col || row || layer ? ", " : "") + std::to_string(p.x - col * width) + ", " +
+                     std::to_string(p.y - row * height);
             }
-    all.push_back({"tiles", s + "]}"});
+    const std::string layers = std::to_string(qv::LAYERS), rows = std::to_string(qv::ROWS);
+    s += "].map((d, i) => d + (i % 2 ? Math.floor(i / 2 / " + layers + ") % " + rows + " * " + std::to_string(height) +
+         " : Math.floor(i / 2 / " + std::to_string(qv::LAYERS * qv::ROWS) + ") * " + std::to_string(width) + "))";
+    all.push_back({"tiles", s + "}"});
     return all;
 }
 
