@@ -18,6 +18,15 @@ constexpr std::array<RowRun, 20> layout_runs{{
     {3, 3, 6, 7}, {3, 4, 6, 7},
 }};
 
+// The runs and the top tile fill the layout exactly.
+constexpr int layout_positions()
+{
+    int n = 1;
+    for (const RowRun& r : layout_runs) n += r.last_col - r.first_col + 1;
+    return n;
+}
+static_assert(layout_positions() == TILE_COUNT, "layout must hold 144 positions");
+
 constexpr std::array<TilePos, TILE_COUNT> build_layout()
 {
     std::array<TilePos, TILE_COUNT> t{};
@@ -25,7 +34,7 @@ constexpr std::array<TilePos, TILE_COUNT> build_layout()
     for (const RowRun& r : layout_runs)
         for (int16_t c = r.first_col; c <= r.last_col; ++c) t[n++] = TilePos{c, r.row, r.layer};
     t[n++] = TilePos{6, 3, 4};   // the single top tile
-    return n == TILE_COUNT ? t : throw "layout must hold 144 positions";
+    return t;
 }
 
 struct CodeRun {
@@ -36,6 +45,14 @@ constexpr std::array<CodeRun, 7> deck_runs{{
     {2, 2, 2}, {3, 17, 4}, {18, 25, 2}, {26, 34, 4}, {35, 44, 2}, {0, 1, 4}, {2, 2, 2},
 }};
 
+constexpr int deck_tiles()
+{
+    int n = 0;
+    for (const CodeRun& r : deck_runs) n += (r.last - r.first + 1) * r.copies;
+    return n;
+}
+static_assert(deck_tiles() == TILE_COUNT, "deck must hold 144 tiles");
+
 constexpr std::array<TileCode, TILE_COUNT> build_deck()
 {
     std::array<TileCode, TILE_COUNT> d{};
@@ -43,7 +60,7 @@ constexpr std::array<TileCode, TILE_COUNT> build_deck()
     for (const CodeRun& r : deck_runs)
         for (int16_t code = r.first; code <= r.last; ++code)
             for (int k = 0; k < r.copies; ++k) d[n++] = code;
-    return n == TILE_COUNT ? d : throw "deck must hold 144 tiles";
+    return d;
 }
 
 constexpr Board empty_board()

@@ -15,8 +15,9 @@ bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int h
 // the stream has an error so far; the caller's flush and close tell the rest.
 bool write_indexed_png(std::FILE* out, const uint8_t* pixels, int width, int height, int transparent = -1);
 
-// A picture whose pixels are palette indices or -1 for clear: the clear ones take an index the picture leaves
-// unused, made transparent. False as above, or when the picture uses all 256 colours and has a clear pixel.
+// A picture whose pixels are palette indices or -1 for clear, written small: its palette holds only the colours
+// it uses, the clear one first and transparent. False as above, or when the picture uses all 256 colours and
+// has a clear pixel.
 bool write_png_with_clear(const char* path, const int* pixels, int width, int height);
 
 }  // namespace platform

@@ -100,7 +100,9 @@ int report(const AssetLoad& load)
     switch (load.failure) {
     case AssetFailure::none: return 0;
     case AssetFailure::cannot_load:
-        std::fprintf(stderr, " Cannot load: %s\n", load.file);
+        std::fputs(" Cannot load: ", stderr);
+        std::fputs(load.file, stderr);
+        std::fputc('\n', stderr);
         std::fflush(stderr);
         beep();
         return 2;

@@ -70,9 +70,11 @@ bool scan_options(int argc, char** argv, StartupFlags& flags)
 
 void print_usage(const char* path)
 {
-    std::printf("Usage: %s [-Hhmu]\n\n\t-?  print this text\n\t-h  print help before starting\n\t-m  disable mouse\n"
-                "\t-u  enable undo (cheating!)\n",
-                file_name_of(path ? path : ""));
+    std::fputs("Usage: ", stdout);
+    std::fputs(file_name_of(path ? path : ""), stdout);
+    std::fputs(" [-Hhmu]\n\n\t-?  print this text\n\t-h  print help before starting\n\t-m  disable mouse\n"
+               "\t-u  enable undo (cheating!)\n",
+               stdout);
 }
 
 void shut_down()

@@ -15,6 +15,7 @@
 #include "res/font.h"
 #include "session/boards.h"
 #include "session/dialogs.h"
+#include "session/format.h"
 #include "session/merge_dialog.h"
 #include "session/panels.h"
 #include "store/database.h"
@@ -46,7 +47,7 @@ void draw_count_line(int count)
     }
     std::array<char, 8> number{};
     if (count != 0)
-        std::snprintf(number.data(), number.size(), "%d", count);
+        format_text(number.data(), number.size(), "%d", {count});
     else
         std::strcpy(number.data(), "no");
     const int len = static_cast<int>(std::strlen(number.data()));
@@ -187,9 +188,9 @@ void options_menu()
     show_options_button();
     for (;;) {
         std::array<char, 128> text{};
-        std::snprintf(text.data(), text.size(),
-                      "Allow Undo (Currently %s|Generate Hard Boards (Currently %s|Return To Game",
-                      state_text(allow_undo), state_text(hard_boards));
+        format_text(text.data(), text.size(),
+                    "Allow Undo (Currently %s|Generate Hard Boards (Currently %s|Return To Game",
+                    {state_text(allow_undo), state_text(hard_boards)});
         const int choice = popup_menu(text.data(), last_options_choice);
         if (choice < 0) return;
         last_options_choice = static_cast<int16_t>(choice);

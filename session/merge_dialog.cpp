@@ -12,6 +12,7 @@
 #include "res/assets.h"
 #include "res/font.h"
 #include "session/dialogs.h"
+#include "session/format.h"
 #include "store/merge.h"
 
 namespace qv {
@@ -26,7 +27,7 @@ std::array<char, LINE_SIZE> record_line_shown{};
 void draw_record_line(int k, int total)
 {
     std::array<char, LINE_SIZE> line{};
-    std::snprintf(line.data(), line.size(), message(MergeStep::merging), k, total);
+    format_text(line.data(), line.size(), message(MergeStep::merging), {k, total});
     for (size_t i = 0; i < line.size() && (line[i] || record_line_shown[i]); ++i)
         if (line[i] != record_line_shown[i]) draw_char(5 + static_cast<int>(i), 4, line[i] ? line[i] : ' ');
     record_line_shown = line;
@@ -64,7 +65,7 @@ int merge_databases()
     if (outcome == MergeResult::merged) return 0;
     if (outcome == MergeResult::cannot_open_other) {
         std::array<char, 40> text{};
-        std::snprintf(text.data(), text.size(), "Cannot open: \"%s\"", name.c_str());
+        format_text(text.data(), text.size(), "Cannot open: \"%s\"", {name.c_str()});
         show_message(text.data());
     } else {
         if (outcome == MergeResult::write_error) beep();   // nothing merged, though the merge ran through

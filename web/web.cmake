@@ -14,6 +14,18 @@ file(MAKE_DIRECTORY ${QV_GAME_DIR})
 # The site's weight: the smallest code, optimised whole at the link (where emcc runs wasm-opt too).
 add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
+# Nothing of the game throws or asks a type at run time: neither the unwinding tables nor the type records.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions> $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
+
+# emcc's own pass of wasm-opt stops after one round; a program of the site is optimised again, until a round
+# gains nothing (Debian's binaryen, which emscripten needs).
+find_program(QV_WASM_OPT wasm-opt REQUIRED)
+function(qv_web_converge target file)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${QV_WASM_OPT} -Oz --converge --mvp-features ${file} -o ${file}
+    COMMENT "Optimising ${file} until it shrinks no more"
+    VERBATIM)
+endfunction()
 
 # Every C++ source gets what this C++ library lacks of C++20.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/platform/web/compat.h>)
@@ -109,11 +121,11 @@ endfunction()
 
 function(qv_web_site)
   # The game's blocking loop sleeps through Asyncify in the two imports that wait.
-  # The C library's files and formatting and the C++ runtime's type checks never sleep: their calls through
+  # The C library's files never sleep: their calls through
   # pointers reach only the file system's reads and writes, and fsync's one wait ends at once, as the backend
   # copies the folder itself (ownFolderSync in quorvane_lib.js). Left out of Asyncify, they cost nothing for it.
   set(never_sleep fsync fflush fclose fread fwrite fputs fputc __fwritex __overflow __uflow __toread __fseeko_unlocked
-      vfiprintf __vfprintf_internal printf_core pop_arg out snprintf close_file __stdio_exit __cxxabiv1::*)
+      close_file __stdio_exit)
   list(JOIN never_sleep "\",\"" never_sleep)
   target_link_options(quorvane PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=qv_web_wait,qv_web_sync_files,qv_web_deals_to_pass_over -sASYNCIFY_STACK_SIZE=65536
@@ -123,6 +135,7 @@ function(qv_web_site)
     -sINCOMING_MODULE_JS_API=canvas,arguments,thisProgram,print,printErr,onExit,onAbort
     -sTEXTDECODER=2 -sDYNAMIC_EXECUTION=0)
   qv_web_backend(quorvane)
+  qv_web_converge(quorvane ${QV_GAME_DIR}/quorvane.wasm)
   add_custom_command(TARGET quorvane POST_BUILD
     COMMAND ${QV_MINIFY_GLUE} ${QV_GAME_DIR}/quorvane.js ${QV_GAME_DIR}/quorvane.js
     COMMENT "Minifying the program's glue"
@@ -177,7 +190,7 @@ endfunction()
 # other target the build makes, so no file of the site is missed, whoever adds it.
 function(qv_web_offline)
   add_custom_target(qv_web_offline ALL
-    COMMAND ${CMAKE_COMMAND} -DSITE=${QV_GAME_DIR} -DTEMPLATE=${QV_WEB_DIR}/service-worker.js -P ${QV_WEB_DIR}/offline.cmake
+    COMMAND ${CMAKE_COMMAND} -DSITE=${QV_GAME_DIR} -DSTAGE=${QV_WEB_STAGE} -DTEMPLATE=${QV_WEB_DIR}/service-worker.js -P ${QV_WEB_DIR}/offline.cmake
     COMMENT "Listing the site for the service worker"
     VERBATIM)
   qv_all_targets(${CMAKE_SOURCE_DIR} targets)

@@ -2,9 +2,9 @@
 // A board record in, the verdict's words or the board's code out; or a code in, its board out; and the coach's
 // questions (free pairs, a hint, the check after a move, deals to pass over). One message at a time.
 // The page's client of it is web/page/solver.js.
-import { FACTS } from './facts.js';
+import { save, dealState } from './facts.js';
 
-const RECORD = FACTS.save.record;
+const RECORD = save.record;
 
 // The program needs nothing of the page: it only grows its memory, and it never exits.
 const program = fetch('solver.wasm')
@@ -35,7 +35,7 @@ function putText(x, s) {
 
 const record = (x) => new Uint8Array(x.memory.buffer, x.qv_worker_record(), RECORD);
 const answer = (x, n) => Array.from(new Int32Array(x.memory.buffer, x.qv_worker_answer(), n));
-const state = (x) => new Uint8Array(x.memory.buffer, x.qv_worker_state(), FACTS.dealState.size);
+const state = (x) => new Uint8Array(x.memory.buffer, x.qv_worker_state(), dealState.size);
 
 // The solver's outcomes as the program numbers them.
 const OUTCOMES = ['solved', 'no_solution', 'undecided', 'not_a_board'];
@@ -59,7 +59,7 @@ const answers = {
     return { outcome: OUTCOMES[a[0]], pair: [a.slice(1, 4), a.slice(4, 7)] };
   },
   check: (x, m) => {
-    new Uint8Array(x.memory.buffer, x.qv_worker_game(), FACTS.save.size).set(m.game);
+    new Uint8Array(x.memory.buffer, x.qv_worker_game(), save.size).set(m.game);
     x.qv_worker_check();
     const a = answer(x, 2);
     return { outcome: OUTCOMES[a[0]], movesBack: a[1] };

@@ -511,7 +511,7 @@ test('a new build waits until the page closes, then takes the place of the kept 
 
   // The next build: a changed file, and so a worker of another name.
   const worker = path.join(copy, 'service-worker.js');
-  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const BUILD = '\w+'/, 'const BUILD = \'next\''));
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/BUILD\s*=\s*["']\w+["']/, 'BUILD="next"'));
   fs.appendFileSync(path.join(copy, 'style.css'), '/* the next build */\n');
   await page.reload();
   await firstBoard(page);
