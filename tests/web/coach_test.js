@@ -45,8 +45,9 @@ async function open(query = '', context = null) {
   return page;
 }
 
-// The game's first moves of a run compile its program's code as they go, in long tasks of its own whatever the
-// coach does: the coach's tasks are counted from here on.
+// The browser's first click of a run makes the page's AudioContext (for the bell), and the first one in a browser
+// waits on its audio service starting, 60 ms and more in one task whatever the coach does: the coach's tasks are
+// counted from here on.
 async function warmedUp(page) {
   page.startedAt = await page.evaluate(() => performance.now());
 }
@@ -251,6 +252,7 @@ test('new boards are boards that can be cleared; an address\'s clock plays its d
   await assertCalm(page);
   await page.reload();
   await firstBoard(page);
+  await settled(page);
   assert.ok(await page.evaluate(() => !document.getElementById('board-kind').hidden), 'and again, the game back');
   await page.context().close();
   boards.forEach((board, n) => {
