@@ -50,7 +50,7 @@ const SolveDeck& game_deck();   // the game's own, by its matching rule
 constexpr uint64_t SOLVE_BUDGET = 1'200'000;
 
 // The allowance of the check after each pair a player takes (find_losing_moves) and of a hint: one that
-// uses it all takes about 0.2 s natively and 0.35 s in the browser's worker. Games of the first thousand
+// uses it all takes about 0.2 s natively and about 0.65 s in the browser's worker. Games of the first thousand
 // deals played at random never ran out of it (docs/solver.md).
 constexpr uint64_t COACH_BUDGET = 200'000;
 
